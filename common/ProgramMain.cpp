@@ -1,0 +1,43 @@
+// The top level shared by both programs: uncaught failures become the error report.
+#include "ProgramMain.h"
+
+#include <iostream>
+
+namespace zenlo {
+
+std::string ErrorReportText(const std::string& program, const platform::Error& error) {
+  std::string text = program + " cannot continue.\r\n\r\nStep: " + error.operation() + "\r\n";
+  if (!error.subject().empty()) text += "Path: " + error.subject() + "\r\n";
+  text += "Error " + std::to_string(error.code()) + ": " + platform::DescribeError(error.code());
+  return text;
+}
+
+int RunGuarded(platform::Platform& platform, const std::string& title,
+               const std::function<int(platform::Platform&)>& body) {
+  std::string report;
+  try {
+    return body(platform);
+  } catch (const platform::Error& error) {
+    report = ErrorReportText(title, error);
+  } catch (const std::exception& error) {
+    report = title + " cannot continue.\r\n\r\nError: " + error.what();
+  }
+  std::cerr << report << "\n";
+  platform::ui::ShowMessage(platform.ui(), report, title, platform::ui::MB_OK |
+                                                              platform::ui::MB_ICONHAND);
+  return kExitErrorReport;
+}
+
+int RunProgram(int argc, char** argv, const std::string& title,
+               const std::function<int(platform::Platform&)>& body) {
+  std::unique_ptr<platform::Platform> host;
+  try {
+    host = platform::OpenHostPlatform(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << title << ": " << error.what() << "\n";
+    return kExitErrorReport;
+  }
+  return RunGuarded(*host, title, body);
+}
+
+}  // namespace zenlo

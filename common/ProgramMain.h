@@ -1,0 +1,33 @@
+// The top level shared by both programs: exit statuses and the error report.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/platform.h"
+
+namespace zenlo {
+
+// Exit statuses, the same for both programs (documented in the README).
+enum ExitStatus : int {
+  kExitNormal = 0,       // the wizard after Finish, the launcher after handing over
+  kExitDeclined = 1,     // No, Cancel or the close box
+  kExitErrorReport = 2,  // a failure that no step caught ended the program
+  kExitGate = 3,         // the wizard was started without its start switch
+};
+
+// The text of the error report: the failed step, its path or command line, and the error.
+std::string ErrorReportText(const std::string& program, const platform::Error& error);
+
+// Runs a program's body on the given platform; a failure that no step caught is shown as the
+// error report (titled `title`) and ends the program with kExitErrorReport.
+int RunGuarded(platform::Platform& platform, const std::string& title,
+               const std::function<int(platform::Platform&)>& body);
+
+// Opens the host platform, then RunGuarded. A machine that cannot be opened is reported on
+// stderr, since no window can be shown without it.
+int RunProgram(int argc, char** argv, const std::string& title,
+               const std::function<int(platform::Platform&)>& body);
+
+}  // namespace zenlo

@@ -1,0 +1,74 @@
+// Process service: start from a command line, the process watch calls, and the running program.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform {
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+
+inline constexpr DWORD TH32CS_SNAPPROCESS = 2;
+inline constexpr DWORD PROCESS_QUERY_INFORMATION = 0x400;
+inline constexpr DWORD PROCESS_VM_READ = 0x10;
+
+// The process record in its published 296-byte ANSI layout (32-bit fields throughout).
+struct PROCESSENTRY32 {
+  DWORD dwSize;
+  DWORD cntUsage;
+  DWORD th32ProcessID;
+  DWORD th32DefaultHeapID;
+  DWORD th32ModuleID;
+  DWORD cntThreads;
+  DWORD th32ParentProcessID;
+  LONG pcPriClassBase;
+  DWORD dwFlags;
+  char szExeFile[260];
+};
+static_assert(sizeof(PROCESSENTRY32) == 296);
+
+// The module record in its published 12-byte layout.
+struct MODULEINFO {
+  DWORD lpBaseOfDll;
+  DWORD SizeOfImage;
+  DWORD EntryPoint;
+};
+static_assert(sizeof(MODULEINFO) == 12);
+
+// Snapshot and process handles returned here are owned by the caller and must be released with
+// CloseHandle; the layer never closes them behind the caller's back.
+class Processes {
+ public:
+  virtual ~Processes() = default;
+
+  // Starts a Windows command line without waiting. The program is the quoted first token, or
+  // else the shortest blank-delimited prefix that names an existing program; a bare name is
+  // searched in the running program's folder, the system folder and the Windows folder, with
+  // ".exe" added when it has no extension. Returns 0 and the new process id, or the error code.
+  virtual DWORD StartProcess(const std::string& commandLine, int showCommand,
+                             DWORD* processId) = 0;
+
+  // INVALID_HANDLE_VALUE when no snapshot can be taken.
+  virtual HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) = 0;
+  virtual BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) = 0;
+  virtual BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) = 0;
+  // 0 when the process does not exist (an ended process no longer exists).
+  virtual HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId) = 0;
+  // The PSAPI calls throw Error when their library or entry point cannot be bound.
+  virtual BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
+                                  DWORD* cbNeeded) = 0;
+  virtual BOOL GetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
+                                    DWORD cb) = 0;
+  virtual BOOL CloseHandle(HANDLE handle) = 0;
+
+  // The running program's command line without its own name and the blanks after it.
+  virtual std::string ArgumentText() = 0;
+  // The Windows folder that holds the running program, without a trailing separator
+  // (except at a drive root, where the platform reports "D:\").
+  virtual std::string ProgramFolder() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+// Window toolkit: the control model (state and events, once for every backend) and the backend
+// interface that draws it, shows message boxes and processes pending events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_YESNO = 0x04;
+inline constexpr unsigned MB_ICONHAND = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+inline constexpr int kKeyF1 = 112;
+
+inline constexpr std::uint32_t kColorWhite = 0x00FFFFFF;
+inline constexpr std::uint32_t kColorGrey = 0x00808080;
+inline constexpr std::uint32_t kColorButtonFace = 0x8000000F;  // system colour COLOR_BTNFACE
+inline constexpr std::uint32_t kColorWindowDefault = 0x8000000F;
+
+enum class Kind {
+  Frame,
+  Label,
+  PushButton,
+  OptionButton,
+  TextBox,
+  DriveList,
+  RichText,
+  ProgressBar,
+  Picture,
+  Line,
+};
+
+struct Font {
+  std::string face = "Tahoma";
+  double points = 9.75;
+  bool bold = false;
+};
+
+enum class Align { Left, Center };
+
+// One row of a window's layout table. Positions are twips relative to the container's client
+// area; for a Line, left/top and width/height hold the two end points (x1, y1, x2, y2).
+struct ControlDef {
+  std::string name;       // "CmdNext", "FraWizard(2)"
+  Kind kind = Kind::Label;
+  std::string container;  // empty: the window itself
+  int left = 0, top = 0, width = 0, height = 0;
+  std::string text;       // caption, text, or resource name (picture, rich text)
+  int tabIndex = -1;      // -1: not in the keyboard order
+  bool visible = true;
+  bool enabled = true;
+  bool isDefault = false;   // push button pressed by Enter while enabled
+  bool border = true;       // frames, text boxes
+  bool transparent = false;
+  bool autoSize = false;    // labels sized to their text
+  bool wordWrap = false;
+  Align align = Align::Left;
+  std::optional<Font> font;  // none: the window's font
+  std::optional<std::uint32_t> backColor;
+  std::uint32_t lineColor = kColorGrey;
+  int lineWidthPixels = 1;
+};
+
+class Control;
+class Window;
+
+// A backend's on-screen counterpart of one control. Sync() is called after every change of the
+// control's state; the peer reads what it needs from the control.
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual void Sync() = 0;
+};
+
+// A control's state and its rules. Changes made from code and by the user go through the same
+// setters, so every backend sees the same events.
+class Control {
+ public:
+  Control(Window& window, ControlDef def);
+
+  const ControlDef& def() const { return def_; }
+  const std::string& name() const { return def_.name; }
+  Kind kind() const { return def_.kind; }
+  Window& window() const { return window_; }
+  Control* container() const { return container_; }
+
+  // Caption of buttons, labels and frames; text of text boxes; the markup of a rich-text box.
+  const std::string& text() const { return text_; }
+  void SetText(std::string text);
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool visible() const { return visible_; }
+  void SetVisible(bool visible);
+  // Visible itself and inside visible containers.
+  bool IsShown() const;
+
+  std::uint32_t backColor() const { return backColor_; }
+  void SetBackColor(std::uint32_t color);
+
+  // Option buttons. Selecting raises the click event and deselects the other option buttons
+  // of the same container; selecting an already selected button raises the click again.
+  bool selected() const { return selected_; }
+  void Select();
+
+  // Progress bars.
+  int value() const { return value_; }
+  void SetValue(int value);
+  int max() const { return max_; }
+  void SetMax(int max);
+
+  // Drive lists: the items ("C:", "D:"), and the current one. SetDrive takes any text that
+  // begins with a drive letter ("C:\", "d:") and throws platform::Error when no item has it.
+  const std::vector<std::string>& items() const { return items_; }
+  void SetItems(std::vector<std::string> items);
+  const std::string& drive() const { return drive_; }
+  void SetDrive(std::string_view drive);
+
+  // A user's click, or Enter on the default button: buttons raise click only while enabled and
+  // shown; option buttons are selected.
+  void Click();
+  void SetFocus();
+
+  std::function<void()> onClick;
+
+  void AttachPeer(std::unique_ptr<Peer> peer);
+  Peer* peer() const { return peer_.get(); }
+
+ private:
+  friend class Window;
+  void Changed();
+
+  Window& window_;
+  ControlDef def_;
+  Control* container_ = nullptr;
+  std::string text_;
+  bool enabled_;
+  bool visible_;
+  std::uint32_t backColor_;
+  bool selected_ = false;
+  int value_ = 0;
+  int max_ = 100;
+  std::vector<std::string> items_;
+  std::string drive_;
+  std::unique_ptr<Peer> peer_;
+};
+
+class Backend;
+
+struct WindowDef {
+  std::string caption;
+  int clientWidth = 0;   // twips
+  int clientHeight = 0;  // twips
+  Font font;
+  std::string iconResource;
+};
+
+// A top-level window built from its layout table. Owned by the program; the backend attaches
+// peers in Show() and drops them in Close().
+class Window {
+ public:
+  Window(Backend& backend, WindowDef def, const std::vector<ControlDef>& layout);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const WindowDef& def() const { return def_; }
+  Backend& backend() const { return backend_; }
+
+  // The control of that name; throws std::out_of_range for a name not in the layout.
+  Control& operator[](std::string_view name) const;
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  const std::string& caption() const { return caption_; }
+  void SetCaption(std::string caption);  // also noted in the automation journal
+
+  // Shows the window centred, focus on the lowest tab index that can take it.
+  void Show();
+  // Closes the window for good; the program's loop ends when no window is left.
+  void Close();
+  bool shown() const { return shown_; }
+  bool closed() const { return closed_; }
+
+  // Input from the user, reported by the backend.
+  void KeyDown(int keyCode);  // key preview: runs onKeyDown before the control sees the key
+  void PressEnter();          // the default button, if it is enabled
+  void RequestClose();        // the close box: closes unless onCloseRequest answers false
+
+  Control* focus() const { return focus_; }
+  void SetFocus(Control* control);
+  // The controls in keyboard order (tab index ascending).
+  std::vector<Control*> TabOrder() const;
+
+  std::function<void(int keyCode)> onKeyDown;
+  std::function<bool()> onCloseRequest;
+
+  // Backend hook for window-level changes (caption, focus, closing).
+  void AttachPeer(std::unique_ptr<Peer> peer);
+  Peer* peer() const { return peer_.get(); }
+
+ private:
+  friend class Control;
+  void Changed();
+
+  Backend& backend_;
+  WindowDef def_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::string caption_;
+  Control* focus_ = nullptr;
+  bool shown_ = false;
+  bool closed_ = false;
+  std::unique_ptr<Peer> peer_;
+};
+
+// The drawing side. A backend never changes the model on its own except through the input
+// calls of Window and Control.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // A modal box with the buttons and icon that the MB_ flags name; returns IDOK, IDYES or IDNO.
+  // Callers go through ShowMessage below, which keeps the journal.
+  virtual int MessageBoxA(const std::string& text, const std::string& title, unsigned flags) = 0;
+  // Handles the events that are waiting; when none is, waits up to 50 ms for one so that
+  // polling loops cost no CPU.
+  virtual void ProcessPendingEvents() = 0;
+  // Creates the peers of a window being shown, and drops them when it closes.
+  virtual void ShowWindow(Window& window) = 0;
+  virtual void CloseWindow(Window& window) = 0;
+  // Processes events until every shown window is closed.
+  virtual void Run() = 0;
+};
+
+// Shows a message box and notes it in the automation journal.
+int ShowMessage(Backend& backend, const std::string& text, const std::string& title,
+                unsigned flags);
+
+// Automation journal: when ZENLO_UI_JOURNAL names a file, one line is appended per message box,
+// caption change and progress change; otherwise nothing is written.
+namespace journal {
+void MessageBox(const std::string& title, unsigned flags, const std::string& text);
+void Caption(const std::string& text);
+void Progress(const std::string& text, int value);
+}  // namespace journal
+
+}  // namespace platform::ui
