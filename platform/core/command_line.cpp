@@ -1,0 +1,2 @@
+// Windows command-line rules (being written).
+#include "platform/command_line.h"
