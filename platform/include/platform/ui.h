@@ -246,6 +246,12 @@ class Backend {
   virtual void Run() = 0;
 };
 
+// Named binary resources (pictures, icons, rich text) that a program embeds at build time and
+// registers at start-up; peers look them up by the name in ControlDef::text or WindowDef.
+void RegisterResource(std::string name, std::string_view bytes);
+// The bytes registered under that name; empty when none are.
+std::string_view ResourceBytes(std::string_view name);
+
 // Shows a message box and notes it in the automation journal.
 int ShowMessage(Backend& backend, const std::string& text, const std::string& title,
                 unsigned flags);
