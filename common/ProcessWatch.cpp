@@ -1,0 +1,92 @@
+// The process watch: a snapshot search on the 9x family, a first-module read on the NT family.
+#include "ProcessWatch.h"
+
+#include <string>
+#include <utility>
+
+namespace zenlo {
+
+using namespace platform;
+
+namespace {
+
+constexpr DWORD kOpenAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;  // 0x410
+
+// Owns one snapshot or process handle and gives it back to the layer when the scope ends, also
+// when a PSAPI call throws. A null handle from a failed open is closed too, as Win32 callers do:
+// the call fails harmlessly and no path through the watch can skip a close.
+class OwnedHandle {
+ public:
+  OwnedHandle(Processes& processes, HANDLE handle) : processes_(&processes), handle_(handle) {}
+  OwnedHandle(OwnedHandle&& other) noexcept
+      : processes_(other.processes_), handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(OwnedHandle&&) = delete;
+  ~OwnedHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) processes_->CloseHandle(handle_);
+  }
+
+  HANDLE get() const { return handle_; }
+
+ private:
+  Processes* processes_;
+  HANDLE handle_;
+};
+
+// The family label of the version record; empty for an unknown family or a failed query.
+std::string PlatformLabel(SysInfo& sysinfo) {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!sysinfo.GetVersionExA(&version)) return {};
+  switch (version.dwPlatformId) {
+    case VER_PLATFORM_WIN32s:
+      return "Win32";
+    case VER_PLATFORM_WIN32_WINDOWS:
+      return "Win9x";
+    case VER_PLATFORM_WIN32_NT:
+      return "WinNT";
+    default:
+      return {};
+  }
+}
+
+bool FoundInSnapshot(Processes& processes, DWORD processId) {
+  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  const OwnedHandle owned(processes, snapshot);
+
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = processes.Process32First(owned.get(), &entry); more;
+       more = processes.Process32Next(owned.get(), &entry)) {
+    if (entry.th32ProcessID == processId) return true;
+  }
+  return false;
+}
+
+bool FirstModuleReadable(Processes& processes, DWORD processId) {
+  HMODULE firstModule = 0;
+  DWORD bytesNeeded = 0;
+  {
+    const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, FALSE, processId));
+    if (!processes.EnumProcessModules(process.get(), &firstModule, sizeof firstModule,
+                                      &bytesNeeded)) {
+      return false;
+    }
+  }
+  const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, FALSE, processId));
+  MODULEINFO info{};
+  return processes.GetModuleInformation(process.get(), firstModule, &info, sizeof info) != 0;
+}
+
+}  // namespace
+
+bool IsProcessRunning(SysInfo& sysinfo, Processes& processes, DWORD processId) {
+  const std::string label = PlatformLabel(sysinfo);
+  if (label == "Win9x") return FoundInSnapshot(processes, processId);
+  if (label == "WinNT") return FirstModuleReadable(processes, processId);
+  return false;
+}
+
+}  // namespace zenlo
