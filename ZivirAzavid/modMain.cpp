@@ -1,0 +1,114 @@
+// The launcher's fixed sequence: two boxes, two copies, regsvr32, SetupOnce, the data-access
+// installer and its wait, the wizard, SetupOnce removed.
+#include "modMain.h"
+
+#include <exception>
+#include <string>
+
+#include "ProcessWatch.h"
+#include "ProgramMain.h"
+#include "SystemFolders.h"
+#include "modRegistry.h"
+#include "platform/error.h"
+
+namespace zenlo::modMain {
+
+using namespace platform;
+
+namespace {
+
+constexpr char kTitle[] = "Setup";
+constexpr char kCrLf[] = "\r\n";
+constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char kContinuationValue[] = "SetupOnce";
+constexpr char kWizardFile[] = "Zenlo Server.exe";
+constexpr char kStartSwitch[] = "/S:R7KP25HW41";
+
+std::string AnnouncementText() {
+  return std::string("Setup will install Microsoft Data Access Components Now ") + kCrLf + kCrLf +
+         "If it asks to reboot your machine after this install, you should do so." + kCrLf +
+         "Server installation will be continued automatically once the machine is booted again.";
+}
+
+// Both folders are asked afresh for every path: the launcher carries no value between steps
+// except the installer's process id.
+std::string MediaFolder(Platform& platform) {
+  return AppendBackslash(platform.processes().ProgramFolder());
+}
+
+std::string SystemFolder(Platform& platform) {
+  return AppendBackslash(QuerySystemFolderBare(platform.sysinfo()));
+}
+
+// Program paths are quoted so that blanks in the media folder cannot make the platform start a
+// program named by a shorter prefix (a planted "D:\Zenlo.exe", say).
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// One support file into the system folder. Any failure, also while forming the paths, only
+// abandons this copy: the wizard can still run with the files a previous run left.
+void CopySupportFile(Platform& platform, const char* mediaPath, const char* systemName) {
+  try {
+    const std::string from = MediaFolder(platform) + mediaPath;
+    const std::string to = SystemFolder(platform) + systemName;
+    platform.files().CopyFileA(from, to);
+  } catch (const std::exception&) {
+  }
+}
+
+DWORD Start(Platform& platform, const std::string& commandLine, int showCommand) {
+  DWORD processId = 0;
+  ThrowIfFailed(platform.processes().StartProcess(commandLine, showCommand, &processId),
+                "Start program", commandLine);
+  return processId;
+}
+
+std::string RegisterControlCommand(Platform& platform) {
+  const std::string regsvr32 = Quoted(SystemFolder(platform) + "regsvr32");
+  return regsvr32 + " /s " + SystemFolder(platform) + "RICHTX32.OCX";
+}
+
+// What the platform runs at each logon until the value is gone: the wizard by its full path.
+std::string ContinuationCommand(Platform& platform) {
+  return Quoted(MediaFolder(platform) + kWizardFile) + " " + kStartSwitch;
+}
+
+std::string InstallerCommand(Platform& platform) {
+  return Quoted(MediaFolder(platform) + "tools\\mdac_typ.exe");
+}
+
+// The bare name is found by the platform's program search in the launcher's own folder.
+std::string WizardCommand() { return Quoted(kWizardFile) + " " + kStartSwitch; }
+
+// Each pass of the event processing blocks up to 50 ms when nothing happens, which is the
+// pause between two polls: the wait costs no CPU and still ends only when the watch says so.
+void WaitForProcessEnd(Platform& platform, DWORD processId) {
+  while (IsProcessRunning(platform.sysinfo(), platform.processes(), processId)) {
+    platform.ui().ProcessPendingEvents();
+  }
+}
+
+}  // namespace
+
+int Main(Platform& platform) {
+  const int answer = ui::ShowMessage(
+      platform.ui(), "This will install Server part Zenlo 2.8. Are you sure to continue?", kTitle,
+      ui::MB_YESNO | ui::MB_ICONQUESTION);
+  if (answer == ui::IDNO) return kExitDeclined;
+  ui::ShowMessage(platform.ui(), AnnouncementText(), kTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
+
+  CopySupportFile(platform, "Support\\MSVBVM60.DL_", "MSVBVM60.DLL");
+  CopySupportFile(platform, "Support\\RICHTX32.OC_", "RICHTX32.OCX");
+  Start(platform, RegisterControlCommand(platform), SW_SHOWMINIMIZED);
+
+  modRegistry registry(platform.registry());
+  registry.WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue,
+                          ContinuationCommand(platform));
+  const DWORD installer = Start(platform, InstallerCommand(platform), SW_HIDE);
+  WaitForProcessEnd(platform, installer);
+
+  Start(platform, WizardCommand(), SW_SHOWNORMAL);
+  registry.DeleteRegValue(HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue);
+  return kExitNormal;
+}
+
+}  // namespace zenlo::modMain
