@@ -1,11 +1,190 @@
-// The installation engine (being built): for now Finish only closes the wizard.
+// The installation sequence run on Finish: server, administration tool, database, driver.
 #include "Installation.h"
+
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "ProcessWatch.h"
+#include "SystemFolders.h"
+#include "platform/error.h"
 
 namespace zenlo {
 
-void Installation::RunInstallation() {}
-void Installation::WriteMyIni() {}
-void Installation::WriteSetupIss() {}
-void Installation::RegisterODBCDriver() {}
+using namespace platform;
+
+namespace {
+
+constexpr char kAdminRunValue[] = "WinmySQLAdmin";
+constexpr char kDatabaseFolder[] = "\\mysql\\data\\zenlomas28";
+
+struct DriverFile {
+  const char* source;  // under the media folder
+  const char* target;  // in the system folder
+};
+constexpr DriverFile kDriverFiles[] = {
+    {"Support\\myodbc3.dl_", "myodbc3.dll"},
+    {"Support\\myodbc3.li_", "myodbc3.lib"},
+    {"Support\\myodbc3d.dl_", "myodbc3d.dll"},
+};
+
+// Program paths are quoted so that blanks in them cannot make the platform start a prefix of
+// the path (a planted "D:\Program.exe", say) instead of the program meant.
+std::string CommandLine(const std::string& program, const std::string& arguments = {}) {
+  std::string line = "\"" + program + "\"";
+  if (!arguments.empty()) line += " " + arguments;
+  return line;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+}  // namespace
+
+std::string DatabaseFileName(std::string_view listedName) {
+  std::string name(listedName);
+  if (name.size() < 3) return name;
+  const std::string ending = Lower(std::string_view(name).substr(name.size() - 3));
+  if (ending == "fr_") name.back() = 'm';
+  if (ending == "my_") name.back() = 'd';
+  return name;
+}
+
+void Installation::RunInstallation() {
+  for (const char* button : {"CmdBack", "CmdHelp", "CmdNext", "CmdCancel"}) {
+    window_[button].SetEnabled(false);
+  }
+  window_["FraInstallProgress"].SetVisible(true);
+  SetValue(0);
+  window_["Pr"].SetMax(100);
+  SetLabel("Staring Installation....");
+  SetLabel("Copying prerequisities....");
+
+  WriteMyIni();
+  SetValue(10);
+  SetValue(40);
+
+  SetLabel("Installing Database Server....");
+  WriteSetupIss();
+  SetValue(60);
+  if (!ServerMarkerPresent()) InstallDatabaseServer();
+
+  SetLabel("Starting Server....");
+  StartServer();
+  SetValue(70);
+
+  SetLabel("Copying databases....");
+  CopyDatabaseFiles();
+  SetValue(90);
+
+  SetLabel("Installing ODBC Driver....");
+  CopyDriverFiles();
+  SetValue(95);
+  RegisterODBCDriver();
+
+  SetLabel("Performing Post Installation Steps....");
+  Start(CommandLine(settings_.mediaFolder + "tools\\PostInstall.exe", kStartSwitch),
+        SW_SHOWMINIMIZED, "Start the post-installation program");
+  SetValue(100);
+
+  platform_.files().DeleteFileA(kResponseFile);  // errors ignored: it may be gone already
+  try {
+    ui::ShowMessage(platform_.ui(), "Installation Completed", kProgramTitle, ui::MB_OK);
+  } catch (const std::exception&) {
+    // The installation is complete whether or not the box could be shown.
+  }
+}
+
+// Each change of the label or the value is one journal line, so a script can follow every step.
+void Installation::SetLabel(std::string text) {
+  ui::Control& label = window_["LblInstallProgress"];
+  if (label.text() == text) return;
+  label.SetText(std::move(text));
+  ui::journal::Progress(label.text(), window_["Pr"].value());
+}
+
+void Installation::SetValue(int value) {
+  ui::Control& bar = window_["Pr"];
+  const int before = bar.value();
+  bar.SetValue(value);
+  if (bar.value() != before) {
+    ui::journal::Progress(window_["LblInstallProgress"].text(), bar.value());
+  }
+}
+
+DWORD Installation::Start(const std::string& commandLine, int showCommand,
+                          const std::string& operation) {
+  DWORD processId = 0;
+  ThrowIfFailed(platform_.processes().StartProcess(commandLine, showCommand, &processId), operation,
+                commandLine);
+  return processId;
+}
+
+bool Installation::ServerMarkerPresent() {
+  const std::string marker = settings_.installDrive + "\\mysql\\Scripts";
+  std::string name;
+  ThrowIfFailed(platform_.files().LookupEntry(marker, &name), "Look for the database server",
+                marker);
+  return !name.empty();
+}
+
+// The installer tells nothing but the folder it creates last; its process is watched only so
+// that an installer that ends without that folder does not leave the wizard waiting forever.
+void Installation::InstallDatabaseServer() {
+  const std::string commandLine = CommandLine(settings_.databaseInstallerFolder + "\\setup.exe",
+                                              std::string("-s -f1") + kResponseFile);
+  const DWORD installer = Start(commandLine, SW_HIDE, "Start the database server installer");
+  std::optional<std::chrono::steady_clock::time_point> endedAt;
+  while (!ServerMarkerPresent()) {
+    platform_.ui().ProcessPendingEvents();  // waits up to 50 ms for an event: no busy loop
+    if (!endedAt) {
+      if (IsProcessRunning(platform_.sysinfo(), platform_.processes(), installer)) continue;
+      endedAt = options_.now();
+    }
+    if (options_.now() - *endedAt >= options_.installerGrace) {
+      throw Error("Install the database server: the installer ended without creating " +
+                      settings_.installDrive + "\\mysql\\Scripts",
+                  commandLine, ERROR_PATH_NOT_FOUND);
+    }
+  }
+}
+
+void Installation::StartServer() {
+  const std::string adminTool = settings_.installDrive + "\\mysql\\bin\\winmysqladmin.exe";
+  Start(CommandLine(adminTool), SW_HIDE, "Start the database server's administration tool");
+  // Whatever an earlier installation or the user registered there is kept.
+  if (registry_.ReadRegString(HKEY_LOCAL_MACHINE, kRunKey, kAdminRunValue).empty()) {
+    registry_.WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, kAdminRunValue, adminTool);
+  }
+}
+
+void Installation::CopyDatabaseFiles() {
+  Files& files = platform_.files();
+  const std::string folder = settings_.installDrive + kDatabaseFolder;
+  files.CreateDirectoryA(folder);  // errors ignored: it may exist from an earlier installation
+
+  const std::string source = settings_.mediaFolder + "Source\\";
+  std::vector<std::string> names;
+  ThrowIfFailed(files.ListOrdinaryFiles(source + "*.*", &names), "List the database files",
+                source + "*.*");
+  for (const std::string& name : names) {
+    const std::string target = folder + "\\" + DatabaseFileName(name);
+    files.CopyFileA(source + name, target);  // errors ignored; a missing target stops below
+    ThrowIfFailed(files.SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL),
+                  "Set the attributes of the database file", target);
+    platform_.ui().ProcessPendingEvents();
+  }
+}
+
+void Installation::CopyDriverFiles() {
+  for (const DriverFile& file : kDriverFiles) {
+    // Errors ignored, each file by itself: the driver is registered all the same.
+    platform_.files().CopyFileA(settings_.mediaFolder + file.source,
+                                QuerySystemFolder(platform_.sysinfo()) + file.target);
+  }
+}
 
 }  // namespace zenlo

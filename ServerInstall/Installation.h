@@ -1,11 +1,29 @@
 // The installation engine: the work done on Finish and everything it writes.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "ModZenlo.h"
 #include "modRegistry.h"
 #include "platform/platform.h"
 
 namespace zenlo {
+
+// The installer's answers always lie on drive C:, whatever the install drive.
+inline constexpr char kResponseFile[] = "C:\\Setup.iss";
+
+// How the wait for the database server gives up. The defaults are what the wizard uses; tests
+// pass a clock they move themselves.
+struct InstallationOptions {
+  // Time allowed for the server's folder to appear after its installer has ended: an installer
+  // may end a moment before the last folder it creates shows on disk.
+  std::chrono::milliseconds installerGrace{5000};
+  std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
+};
 
 // Runs on the window's thread; reads the installation settings and drives the progress
 // controls of the last page (CmdBack, CmdHelp, CmdNext, CmdCancel, FraInstallProgress,
@@ -13,9 +31,13 @@ namespace zenlo {
 // platform::Error.
 class Installation {
  public:
-  Installation(platform::Platform& platform, platform::ui::Window& window,
-               const ModZenlo& settings, modRegistry& registry)
-      : platform_(platform), window_(window), settings_(settings), registry_(registry) {}
+  Installation(platform::Platform& platform, platform::ui::Window& window, const ModZenlo& settings,
+               modRegistry& registry, InstallationOptions options = {})
+      : platform_(platform),
+        window_(window),
+        settings_(settings),
+        registry_(registry),
+        options_(std::move(options)) {}
 
   void RunInstallation();
   void WriteMyIni();
@@ -23,10 +45,25 @@ class Installation {
   void RegisterODBCDriver();
 
  private:
+  void SetLabel(std::string text);
+  void SetValue(int value);
+  platform::DWORD Start(const std::string& commandLine, int showCommand,
+                        const std::string& operation);
+  bool ServerMarkerPresent();
+  void InstallDatabaseServer();
+  void StartServer();
+  void CopyDatabaseFiles();
+  void CopyDriverFiles();
+
   platform::Platform& platform_;
   platform::ui::Window& window_;
   const ModZenlo& settings_;
   modRegistry& registry_;
+  InstallationOptions options_;
 };
+
+// The name a product database file gets in the server's data folder: a name ending in "fr_"
+// or "my_" (any case) has its last character replaced by "m" or "d"; any other stays as listed.
+std::string DatabaseFileName(std::string_view listedName);
 
 }  // namespace zenlo
