@@ -1,0 +1,335 @@
+"""Drives the real installer programs as a person would: an X display, keys, the journal, a machine.
+
+Shared by the end-to-end tests and by scripts/demo's walk-through (`python3 installer_driver.py walk`).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+SWITCH = "/S:R7KP25HW41"
+WIZARD_TITLE = "Zenlo 2.8 Server Installation Wizard"
+DEFAULT_TIMEOUT = 30.0
+POLL_SECONDS = 0.05
+
+
+class DriverError(AssertionError):
+    """The programs did not reach a state in time; an AssertionError so tests report it as a failure."""
+
+
+def bin_folder():
+    """The build's bin folder: ZENLO_BIN, or build/bin of this checkout."""
+    return Path(os.environ.get("ZENLO_BIN") or Path(__file__).resolve().parents[2] / "build" / "bin")
+
+
+def wait_until(condition, timeout, what):
+    """Polls condition() until it gives a true value, which is returned; fails naming `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise DriverError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL_SECONDS)
+
+
+class Desktop:
+    """An X display. Without `display` a private Xvfb is started, so that keys pressed here never reach
+    another program's windows (other tests running at the same time, a person's desktop)."""
+
+    def __init__(self, display=None):
+        self._xvfb = None
+        if display:
+            self.display = display
+            return
+        if not shutil.which("Xvfb"):
+            raise DriverError("Xvfb is not installed (scripts/deps installs it)")
+        read_end, write_end = os.pipe()
+        # -displayfd lets the server pick a free display number: no race between parallel tests.
+        self._xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.close()
+            raise DriverError("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        if self._xvfb and self._xvfb.poll() is None:
+            self._xvfb.terminate()
+            self._xvfb.wait(timeout=10)
+        self._xvfb = None
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display},
+                                capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise DriverError(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def windows_named(self, name):
+        """Ids of the mapped windows whose name is exactly `name`."""
+        out = self.xdotool("search", "--onlyvisible", "--name", "^" + re.escape(name) + "$", check=False)
+        return [line for line in out.split() if line]
+
+    def window(self, name, timeout=DEFAULT_TIMEOUT):
+        """The id of the mapped window named `name`, waiting for it to appear."""
+        return wait_until(lambda: (self.windows_named(name) or [None])[-1], timeout,
+                          f"the window '{name}'")
+
+    def wait_gone(self, window_id, timeout=DEFAULT_TIMEOUT):
+        def gone():
+            out = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True,
+                                 env={**os.environ, "DISPLAY": self.display}).stdout
+            return "IsViewable" not in out
+        wait_until(gone, timeout, f"window {window_id} to close")
+
+    def name_of(self, window_id):
+        return self.xdotool("getwindowname", window_id, check=False).rstrip("\n")
+
+    def press(self, window_id, *keys):
+        """Gives the window the keyboard focus and presses the keys, as a person typing."""
+        self.xdotool("windowfocus", window_id)
+        self.xdotool("key", "--clearmodifiers", "--delay", "60", *keys)
+
+    def screenshot(self, window_id, path):
+        subprocess.run(["import", "-window", window_id, str(path)], check=True,
+                       env={**os.environ, "DISPLAY": self.display}, stderr=subprocess.DEVNULL)
+
+
+class Journal:
+    """The automation journal: one tuple per line (`msgbox`, title, flags, text), (`caption`, text),
+    (`progress`, text, value). A cursor keeps waits in order: each wait looks past the last match."""
+
+    def __init__(self, path):
+        self.path = Path(path)
+        self.cursor = 0
+
+    def entries(self):
+        if not self.path.exists():
+            return []
+        text = self.path.read_text(encoding="utf-8", errors="replace")
+        return [tuple(line.split("\t")) for line in text.split("\n") if line]
+
+    def wait_for(self, kind, *fields, timeout=DEFAULT_TIMEOUT):
+        """Waits for the next entry of `kind` whose leading fields equal `fields`; returns it."""
+        wanted = (kind, *fields)
+
+        def find():
+            for index, entry in enumerate(self.entries()[self.cursor:], self.cursor):
+                if entry[:len(wanted)] == wanted:
+                    self.cursor = index + 1
+                    return entry
+            return None
+        try:
+            return wait_until(find, timeout, "journal entry " + " | ".join(wanted))
+        except DriverError as error:
+            tail = "\n".join("  " + " | ".join(entry) for entry in self.entries()[-12:])
+            raise DriverError(f"{error}; the journal ends with:\n{tail or '  (empty)'}") from None
+
+    def kinds(self, kind):
+        return [entry for entry in self.entries() if entry[0] == kind]
+
+
+class Machine:
+    """An emulated Windows machine in a folder, reached through zenlo-machine."""
+
+    def __init__(self, folder, environment=None):
+        self.folder = Path(folder).resolve()
+        self.environment = {**os.environ, **(environment or {}), "ZENLO_MACHINE": str(self.folder)}
+
+    def run_tool(self, *args, check=True):
+        result = subprocess.run([str(bin_folder() / "zenlo-machine"), *args], env=self.environment,
+                                capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise DriverError(f"zenlo-machine {' '.join(args)} exited {result.returncode}: "
+                              f"{result.stderr.strip()}")
+        return result.stdout
+
+    def init(self):
+        self.run_tool("init")
+        return self
+
+    def map_drive(self, letter, host_folder):
+        self.run_tool("drive", letter, str(host_folder))
+
+    def host_path(self, windows_path):
+        return Path(self.run_tool("hostpath", windows_path).strip())
+
+    def reg_dump(self, key="HKLM"):
+        return sorted(line for line in self.run_tool("reg", "dump", key).split("\n") if line)
+
+    def start(self, program, *args, **env):
+        """Starts a host program with this machine's environment (and `env` on top)."""
+        return subprocess.Popen([str(program), *args], env={**self.environment, **env},
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def processes(self):
+        """(pid, program file) of the live processes that run on this machine."""
+        marker = f"ZENLO_MACHINE={self.folder}".encode() + b"\0"
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit() or int(entry.name) == os.getpid():
+                continue
+            try:
+                if marker not in (entry / "environ").read_bytes():
+                    continue
+                state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
+                if state != "Z":
+                    found.append((int(entry.name), os.readlink(entry / "exe")))
+            except OSError:
+                continue
+        return found
+
+    def wait_program_ended(self, host_file, timeout=DEFAULT_TIMEOUT):
+        target = os.path.realpath(host_file)
+        wait_until(lambda: all(exe != target for _, exe in self.processes()), timeout,
+                   f"{Path(host_file).name} to end")
+
+    def stop_all(self):
+        """Ends every process still running on this machine (only ours: they carry its folder)."""
+        for pid, _ in self.processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+
+def make_medium(folder):
+    result = subprocess.run([str(bin_folder() / "make-medium"), str(folder)], capture_output=True,
+                            text=True)
+    if result.returncode != 0:
+        raise DriverError(f"make-medium failed: {result.stderr.strip()}")
+    return Path(folder)
+
+
+class Person:
+    """Answers the installer's windows with the keys a person would press, and can photograph them."""
+
+    def __init__(self, desktop, journal, screenshots=None, timeout=DEFAULT_TIMEOUT):
+        self.desktop = desktop
+        self.journal = journal
+        self.screenshots = Path(screenshots) if screenshots else None
+        self.timeout = timeout
+        self.shots = []
+
+    def photograph(self, window_id, name):
+        if self.screenshots:
+            path = self.screenshots / f"{len(self.shots):02d}-{name}.png"
+            time.sleep(0.3)  # let the window finish drawing before the picture is taken
+            self.desktop.screenshot(window_id, path)
+            self.shots.append(path)
+
+    def answer_box(self, title, flags, text=None, keys=("Return",), shot=None):
+        """Waits for the next message box `title` with `flags` (and `text`), then presses `keys`."""
+        fields = (title, flags) + ((text,) if text is not None else ())
+        entry = self.journal.wait_for("msgbox", *fields, timeout=self.timeout)
+        box = self.desktop.window(title, timeout=self.timeout)
+        self.photograph(box, shot or f"box-{title.replace(' ', '-')}")
+        self.desktop.press(box, *keys)
+        self.desktop.wait_gone(box, timeout=self.timeout)
+        return entry
+
+    def wizard(self):
+        return self.desktop.window(WIZARD_TITLE, timeout=self.timeout)
+
+    def wizard_page(self, page):
+        """Waits until the wizard shows `page` (its caption says so); returns the window id."""
+        caption = WIZARD_TITLE + (f" - Step {page}" if page else "")
+        self.journal.wait_for("caption", caption, timeout=self.timeout)
+        return wait_until(lambda: (self.desktop.windows_named(caption) or [None])[-1], self.timeout,
+                          f"the wizard window on page {page}")
+
+    def confirm_launcher(self):
+        """The launcher's question (Yes) and its announcement (OK)."""
+        self.answer_box("Setup", "24", keys=("y",), shot="setup-question")
+        self.answer_box("Setup", "40", shot="setup-announcement")
+
+    def walk_wizard(self):
+        """Welcome, license accepted, setup information (defaults), ready page, Finish, then the
+        completion message."""
+        window = self.wizard_page(0)
+        self.photograph(window, "page0-welcome")
+        self.desktop.press(window, "Return")
+        window = self.wizard_page(1)
+        self.desktop.press(window, "alt+a")
+        self.photograph(window, "page1-license")
+        self.desktop.press(window, "Return")
+        window = self.wizard_page(2)
+        self.photograph(window, "page2-information")
+        self.desktop.press(window, "Return")
+        window = self.wizard_page(3)
+        self.photograph(window, "page3-ready")
+        self.desktop.press(window, "Return")
+        self.journal.wait_for("progress", "Performing Post Installation Steps....",
+                              timeout=self.timeout)
+        self.answer_box("Zenlo Server", "0", "Installation Completed", shot="installation-completed")
+
+
+def walk(arguments):
+    """scripts/demo's walk-through: runs D:\\setup.exe of a prepared machine on the current display
+    and answers every window, saving a screenshot of each."""
+    machine = Machine(arguments.machine)
+    medium = Path(arguments.medium)
+    screenshots = Path(arguments.screenshots)
+    screenshots.mkdir(parents=True, exist_ok=True)
+    for old in screenshots.glob("*.png"):
+        old.unlink()
+    journal_path = Path(tempfile.mkstemp(prefix="zenlo-demo-journal-")[1])
+    desktop = Desktop(os.environ["DISPLAY"])
+    person = Person(desktop, Journal(journal_path), screenshots, timeout=arguments.timeout)
+    machine.environment["ZENLO_UI_JOURNAL"] = str(journal_path)
+    launcher = machine.start(medium / "setup.exe")
+    try:
+        person.confirm_launcher()
+        person.walk_wizard()
+        machine.wait_program_ended(medium / "Zenlo Server.exe", timeout=arguments.timeout)
+    except DriverError as error:
+        print(f"walk-through stopped: {error}", file=sys.stderr)
+        print("journal so far:\n" + journal_path.read_text(), file=sys.stderr)
+        machine.stop_all()
+        return 1
+    finally:
+        launcher.wait(timeout=arguments.timeout)
+        journal_path.unlink(missing_ok=True)
+    print(f"launcher exit status {launcher.returncode}")
+    for shot in person.shots:
+        print(f"  screenshot {shot}")
+    return 0
+
+
+def wait_idle(arguments):
+    """Waits until no program runs on the machine any more (the person has finished the wizard)."""
+    machine = Machine(arguments.machine)
+    wait_until(lambda: not machine.processes(), arguments.timeout, "the installer to end")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    commands = parser.add_subparsers(dest="command", required=True)
+    idle_parser = commands.add_parser("wait-idle", help="wait until no program runs on the machine")
+    idle_parser.add_argument("--machine", required=True)
+    idle_parser.add_argument("--timeout", type=float, default=24 * 3600.0)
+    walk_parser = commands.add_parser("walk", help="walk through an installation from D:\\setup.exe")
+    walk_parser.add_argument("--machine", required=True)
+    walk_parser.add_argument("--medium", required=True)
+    walk_parser.add_argument("--screenshots", required=True)
+    walk_parser.add_argument("--timeout", type=float, default=120.0)
+    arguments = parser.parse_args()
+    return walk(arguments) if arguments.command == "walk" else wait_idle(arguments)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

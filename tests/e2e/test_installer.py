@@ -1,0 +1,221 @@
+"""End-to-end tests: the real launcher and wizard on an emulated machine, driven with keys under X."""
+
+import os
+import shutil
+import stat
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+import expected
+from installer_driver import (SWITCH, WIZARD_TITLE, Desktop, Journal, Machine, Person, bin_folder, make_medium,
+                              wait_until)
+
+# The stand-ins pause to look busy; the tests need not wait for that.
+STANDIN_DELAY_MS = "300"
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+class MachineCase(unittest.TestCase):
+    """A fresh machine, a medium mapped as D:, a private X display and journal for each test."""
+
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="zenlo-e2e-"))
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+        self.journal = Journal(self.folder / "journal.txt")
+        self.machine = Machine(self.folder / "machine", {
+            "DISPLAY": self.desktop.display,
+            "ZENLO_UI_JOURNAL": str(self.journal.path),
+            "ZENLO_STANDIN_DELAY_MS": STANDIN_DELAY_MS,
+        }).init()
+        self.addCleanup(self.machine.stop_all)
+        self.person = Person(self.desktop, self.journal)
+
+    def lay_out_medium(self, name="medium", drive="D:"):
+        """A medium in a folder of this test; mapped as `drive`, or seen through Z: when None.
+        Returns the host folder and the media folder the programs see."""
+        medium = make_medium(self.folder / name)
+        if drive:
+            self.machine.map_drive(drive, medium)
+            return medium, drive + "\\"
+        return medium, "Z:" + str(medium).replace("/", "\\") + "\\"
+
+    def host(self, windows_path):
+        return self.machine.host_path(windows_path)
+
+    def wait_exit(self, process, timeout=60):
+        try:
+            process.wait(timeout=timeout)
+        except Exception:
+            process.kill()
+            raise
+        return process.returncode
+
+    def start_wizard(self, medium, *args):
+        return self.machine.start(medium / "Zenlo Server.exe", *args)
+
+
+class InstallationTest(MachineCase):
+    """The whole installation, from setup.exe to "Installation Completed"."""
+
+    def install_from_setup(self, medium, **env):
+        launcher = self.machine.start(medium / "setup.exe", **env)
+        self.person.confirm_launcher()
+        self.person.walk_wizard()
+        self.machine.wait_program_ended(medium / "Zenlo Server.exe")
+        self.assertEqual(self.wait_exit(launcher), 0, launcher.stderr.read())
+
+    def assert_installed(self, medium, media_folder, winmysqladmin=None):
+        self.assertEqual(self.host(r"C:\WINDOWS\my.ini").read_bytes(),
+                         expected.text_file(expected.MY_INI_LINES))
+        # The database installer's copy of the response file, exactly as it read it.
+        self.assertEqual(self.host(r"C:\mysql\installer-received-Setup.iss").read_bytes(),
+                         expected.text_file(expected.SETUP_ISS_LINES))
+        self.assertFalse(self.host(r"C:\Setup.iss").exists(), "the response file stays behind")
+
+        database = self.host(r"C:\mysql\data\zenlomas28")
+        self.assertEqual(sorted(p.name for p in database.iterdir()),
+                         sorted(expected.DATABASE_FILES.values()))
+        for source, installed in expected.DATABASE_FILES.items():
+            with self.subTest(database_file=source):
+                copy = database / installed
+                self.assertEqual(copy.read_bytes(), (medium / "Source" / source).read_bytes())
+                self.assertTrue(copy.stat().st_mode & stat.S_IWUSR, "left read-only")
+        system32 = self.host("C:\\WINDOWS\\system32")
+        for source, installed in expected.SYSTEM_FILES.items():
+            with self.subTest(system_file=source):
+                self.assertEqual((system32 / installed).read_bytes(),
+                                 (medium / "Support" / source).read_bytes())
+
+        self.assertEqual(self.machine.reg_dump(),
+                         expected.registry_after_installation(winmysqladmin=winmysqladmin))
+        progress = [entry[1] for entry in self.journal.kinds("progress")]
+        self.assertEqual(list(dict.fromkeys(progress)), expected.PROGRESS_TEXTS)
+        values = [int(entry[2]) for entry in self.journal.kinds("progress")]
+        self.assertEqual(values, sorted(values))
+        self.assertEqual(values[-1], 100)
+        started = (self.machine.folder / "standins.log").read_text().splitlines()
+        self.assertIn(SWITCH, [line.split("\t")[-1] for line in started],
+                      "the post-installation program did not get the start switch")
+
+    def test_whole_installation_from_setup(self):
+        medium, media_folder = self.lay_out_medium()
+        self.install_from_setup(medium)
+        self.assert_installed(medium, media_folder)
+
+    def test_medium_folder_with_blanks_in_its_name(self):
+        medium, media_folder = self.lay_out_medium("Zenlo 2.8 Server Medium", drive=None)
+        self.install_from_setup(medium)
+        self.assert_installed(medium, media_folder)
+
+    def test_second_installation_over_the_first(self):
+        medium, media_folder = self.lay_out_medium()
+        self.install_from_setup(medium)
+        received = self.host(r"C:\mysql\installer-received-Setup.iss").stat()
+        other_tool = r"E:\other\winmysqladmin.exe"
+        self.machine.run_tool("reg", "add", expected.RUN_KEY, "/v", "WinmySQLAdmin", "/t", "REG_SZ",
+                              "/d", other_tool, "/f")
+        self.host(r"C:\WINDOWS\my.ini").write_text("[mysqld]\nport=1\n")
+
+        self.install_from_setup(medium)
+        # The server was there, so its installer did not run again; the rest was done anew.
+        self.assertEqual(self.host(r"C:\mysql\installer-received-Setup.iss").stat().st_mtime_ns,
+                         received.st_mtime_ns)
+        self.assert_installed(medium, media_folder, winmysqladmin=other_tool)
+
+    def test_reboot_during_data_access_install_resumes_at_next_logon(self):
+        medium, media_folder = self.lay_out_medium()
+        launcher = self.machine.start(medium / "setup.exe", ZENLO_MDAC_REBOOT="1")
+        self.person.confirm_launcher()
+        self.assertNotEqual(self.wait_exit(launcher), 0, "the launcher outlived the reboot")
+        self.assertFalse(self.desktop.windows_named(WIZARD_TITLE))
+        setup_once = expected.string_value(expected.RUN_KEY, "SetupOnce",
+                                           f'"{media_folder}Zenlo Server.exe" {SWITCH}')
+        self.assertIn(setup_once, self.machine.reg_dump())
+
+        self.machine.run_tool("logon")
+        self.person.walk_wizard()
+        self.machine.wait_program_ended(medium / "Zenlo Server.exe")
+        self.assert_installed(medium, media_folder)  # SetupOnce is gone with the rest
+
+
+class LauncherTest(MachineCase):
+    def test_no_leaves_the_machine_unchanged(self):
+        medium, _ = self.lay_out_medium()
+        system32 = self.host("C:\\WINDOWS\\system32")
+        files_before = sorted(os.listdir(system32))
+        launcher = self.machine.start(medium / "setup.exe")
+        self.person.answer_box("Setup", "24",
+                               "This will install Server part Zenlo 2.8. Are you sure to continue?",
+                               keys=("n",))
+        self.assertEqual(self.wait_exit(launcher), 1)
+        self.assertEqual([entry[0] for entry in self.journal.entries()], ["msgbox"])
+        self.assertEqual(self.machine.reg_dump(), [])
+        self.assertEqual(sorted(os.listdir(system32)), files_before)
+        self.assertEqual(self.machine.processes(), [])
+
+
+class WizardTest(MachineCase):
+    def setUp(self):
+        super().setUp()
+        self.medium, self.media_folder = self.lay_out_medium()
+
+    def test_gate_refuses_without_the_start_switch(self):
+        for args in ([], ["/S:R7KP25HW4"], ["/S:R7KP25HW411"], [SWITCH, "more"]):
+            with self.subTest(args=args):
+                wizard = self.start_wizard(self.medium, *args)
+                self.person.answer_box("Zenlo Server", "10",
+                                       "Please run setup.exe to install Zenlo 2.8 Server")
+                self.assertEqual(self.wait_exit(wizard), 3)
+                self.assertFalse(self.journal.kinds("caption"), "the window was shown")
+
+    def test_switch_in_lower_case_opens_the_wizard(self):
+        wizard = self.start_wizard(self.medium, SWITCH.lower())
+        self.person.wizard_page(0)
+        wizard.kill()
+
+    def test_cancel_asks_and_leaves_setup_once_alone(self):
+        setup_once = f'"{self.media_folder}Zenlo Server.exe" {SWITCH}'
+        self.machine.run_tool("reg", "add", expected.RUN_KEY, "/v", "SetupOnce", "/t", "REG_SZ",
+                              "/d", setup_once, "/f")
+        registry_before = self.machine.reg_dump()
+        wizard = self.start_wizard(self.medium, SWITCH)
+        window = self.person.wizard_page(0)
+        self.desktop.press(window, "Return")
+        window = self.person.wizard_page(1)
+        question = "Are you sure you want to cancel Zenlo Server installation?"
+        self.desktop.press(window, "alt+c")
+        self.person.answer_box("Zenlo Server", "34", question, keys=("n",))
+        self.assertIsNone(wizard.poll(), "No ended the wizard")
+        self.assertTrue(self.desktop.windows_named(WIZARD_TITLE + " - Step 1"))
+
+        self.desktop.press(window, "alt+c")
+        self.person.answer_box("Zenlo Server", "34", question, keys=("y",))
+        self.assertEqual(self.wait_exit(wizard), 1)
+        self.assertEqual(self.machine.reg_dump(), registry_before)
+        self.assertFalse(self.host(r"C:\WINDOWS\my.ini").exists())
+
+    def test_f1_opens_the_readme_in_notepad(self):
+        wizard = self.start_wizard(self.medium, SWITCH)
+        window = self.person.wizard_page(0)
+        self.desktop.press(window, "Return")
+        window = self.person.wizard_page(1)
+        self.desktop.press(window, "F1")
+        notepad = self.desktop.window("Readme.txt - Notepad")
+        self.assertTrue(notepad)
+        # Help leaves the wizard where it was.
+        self.assertIsNone(wizard.poll())
+        self.assertEqual(self.desktop.windows_named(WIZARD_TITLE + " - Step 1"),
+                         [window])
+
+
+if __name__ == "__main__":
+    if not os.environ.get("DISPLAY"):
+        print("skipped: no X display (scripts/test provides one)")
+        sys.exit(SKIPPED)
+    if not (bin_folder() / "make-medium").exists():
+        sys.exit(f"no programs in {bin_folder()}: build the project first")
+    unittest.main()
