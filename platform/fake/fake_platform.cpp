@@ -1,0 +1,916 @@
+// The scriptable in-memory platform: registry, files and processes in maps, every call recorded.
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/command_line.h"
+#include "platform/error.h"
+
+namespace platform::fake {
+
+namespace {
+
+constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kFirstPid = 1000;
+constexpr HANDLE kFirstHandle = 0x100;
+constexpr DWORD kModuleBase = 0x400000;
+
+std::string Lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+std::string Hex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string HexBytes(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += kDigits[c >> 4];
+    text += kDigits[c & 0x0F];
+  }
+  return text;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Windows wildcard match of one name, ignoring case: `*` any run, `?` one character, and a
+// dot followed only by stars also matches the end of a name without a dot ("*.*" matches "ab").
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  const char p = pattern.front();
+  if (p == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) {
+    return p == '.' && pattern.size() > 1 &&
+           pattern.find_first_not_of('*', 1) == std::string_view::npos;
+  }
+  const bool same = p == '?' || std::tolower(static_cast<unsigned char>(p)) ==
+                                    std::tolower(static_cast<unsigned char>(name.front()));
+  return same && WildcardMatch(pattern.substr(1), name.substr(1));
+}
+
+// ---- registry tree ----
+
+struct Key {
+  std::string name;
+  std::map<std::string, std::unique_ptr<Key>> subkeys;  // by lower-case name
+  struct NamedValue {
+    std::string name;  // as first written
+    FakeValue value;
+  };
+  std::map<std::string, NamedValue> values;  // by lower-case name
+};
+
+// The levels of a key path; doubled and trailing separators are empty levels and skipped.
+// Nothing for a path that starts with a separator, which Windows refuses.
+std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
+  if (!path.empty() && path.front() == '\\') return std::nullopt;
+  std::vector<std::string> levels;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('\\', start), path.size());
+    if (end > start) levels.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return levels;
+}
+
+Key* FindKey(Key& root, const std::vector<std::string>& levels) {
+  Key* key = &root;
+  for (const std::string& level : levels) {
+    auto it = key->subkeys.find(Lower(level));
+    if (it == key->subkeys.end()) return nullptr;
+    key = it->second.get();
+  }
+  return key;
+}
+
+Key& MakeKey(Key& root, const std::vector<std::string>& levels) {
+  Key* key = &root;
+  for (const std::string& level : levels) {
+    auto& slot = key->subkeys[Lower(level)];
+    if (!slot) {
+      slot = std::make_unique<Key>();
+      slot->name = level;
+    }
+    key = slot.get();
+  }
+  return *key;
+}
+
+// ---- file tree ----
+
+struct Entry {
+  std::string name;
+  bool folder = false;
+  DWORD attributes = 0;  // the settable bits only; the folder bit comes from `folder`
+  std::string bytes;
+  std::map<std::string, std::unique_ptr<Entry>> children;  // by lower-case name
+};
+
+DWORD ReportedAttributes(const Entry& entry) {
+  if (entry.folder) return FILE_ATTRIBUTE_DIRECTORY | entry.attributes;
+  return entry.attributes ? entry.attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool IsOrdinary(const Entry& entry) {
+  return !(entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
+
+Entry* Child(Entry& folder, std::string_view name) {
+  auto it = folder.children.find(Lower(name));
+  return it == folder.children.end() ? nullptr : it->second.get();
+}
+
+// A Windows path taken apart: "C:\a\..\b\" gives drive C, components {b}, trailing separator.
+struct WinPath {
+  char drive = 0;
+  std::vector<std::string> parts;
+  bool trailingSeparator = false;
+};
+
+std::optional<WinPath> ParsePath(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0]))) {
+    return std::nullopt;
+  }
+  WinPath parsed;
+  parsed.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  std::string part;
+  auto flush = [&] {
+    if (part == "..") {
+      if (!parsed.parts.empty()) parsed.parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parsed.parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : path.substr(2)) {
+    if (IsSeparator(c)) {
+      flush();
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  parsed.trailingSeparator = path.size() > 2 && IsSeparator(path.back());
+  return parsed;
+}
+
+// Where a path leads: the folder that holds its last component and the entry itself, if any.
+struct Location {
+  Entry* folder = nullptr;  // null for a drive root
+  Entry* entry = nullptr;
+  std::string leaf;
+};
+
+struct FailRule {
+  std::string call;
+  DWORD code;
+  std::string subject;
+  int times;
+};
+
+struct HandleInfo {
+  enum class Kind { Snapshot, Process };
+  Kind kind = Kind::Snapshot;
+  DWORD pid = 0;                                         // process handles
+  std::vector<std::pair<DWORD, std::string>> processes;  // snapshots: the list when taken
+  std::size_t next = 0;                                  // snapshots: the next entry to give
+};
+
+std::string FileNameOf(std::string_view path) {
+  const auto slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+struct FakePlatform::State {
+  // Drive C: holds the Windows and system folders from the start, as on any installed machine.
+  explicit State(std::vector<std::string>& log) : calls(log) {
+    MakeFolders("C:\\WINDOWS\\system32");
+  }
+
+  std::vector<std::string>& calls;
+  std::vector<FailRule> rules;
+
+  Key root;
+  struct OpenKey {
+    Key* key;
+    std::string path;
+  };
+  std::map<HKEY, OpenKey> keys;
+
+  std::map<char, std::unique_ptr<Entry>> drives;  // by upper-case letter
+
+  std::map<HANDLE, HandleInfo> handles;
+  HANDLE nextHandle = kFirstHandle;
+  DWORD nextPid = kFirstPid;
+
+  // ---- record and failure injection ----
+
+  // One recorded call: its line in `calls`, and the failure injected into it, if any.
+  class Call {
+   public:
+    Call(State& state, std::string_view name, const std::vector<std::string>& args,
+         std::string_view subject)
+        : calls_(state.calls), index_(calls_.size()) {
+      std::string line(name);
+      line += '(';
+      for (std::size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + args[i];
+      calls_.push_back(line + ")");
+      injected = state.TakeFailure(name, subject);
+    }
+
+    std::optional<DWORD> injected;
+
+    DWORD Code(DWORD code) {
+      if (code != ERROR_SUCCESS) Mark(code);
+      return code;
+    }
+    BOOL Bool(bool ok) {
+      if (!ok) Mark(0);
+      return ok ? TRUE : FALSE;
+    }
+    HANDLE Handle(HANDLE handle, HANDLE failure) {
+      if (handle == failure) Mark(0);
+      return handle;
+    }
+    void Mark(DWORD code) { calls_[index_] += " -> " + std::to_string(code); }
+
+   private:
+    std::vector<std::string>& calls_;
+    std::size_t index_;
+  };
+
+  std::optional<DWORD> TakeFailure(std::string_view call, std::string_view subject) {
+    // The latest rule wins, so a test can override an earlier one.
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
+      if (rule->times == 0 || rule->call != call) continue;
+      if (!rule->subject.empty() && !EqualsIgnoringCase(rule->subject, subject)) continue;
+      if (rule->times > 0) --rule->times;
+      return rule->code;
+    }
+    return std::nullopt;
+  }
+
+  // ---- registry ----
+
+  Key* ResolveKey(HKEY handle) {
+    if (handle == HKEY_LOCAL_MACHINE) return &root;
+    auto it = keys.find(handle);
+    return it == keys.end() ? nullptr : it->second.key;
+  }
+
+  std::string KeyText(HKEY handle) const {
+    if (handle == HKEY_LOCAL_MACHINE) return "HKLM";
+    if (handle == 0) return "0";
+    auto it = keys.find(handle);
+    return it == keys.end() ? Hex(handle) : it->second.path;
+  }
+
+  LONG OpenOrCreate(HKEY rootHandle, const std::string& subKey, HKEY* result, bool create) {
+    if (rootHandle != HKEY_LOCAL_MACHINE) return ERROR_INVALID_HANDLE;
+    const auto levels = SplitKeyPath(subKey);
+    if (!levels) return ERROR_BAD_PATHNAME;
+    Key* key = create ? &MakeKey(root, *levels) : FindKey(root, *levels);
+    if (!key) return ERROR_FILE_NOT_FOUND;
+    const auto handle = static_cast<HKEY>(nextHandle);
+    nextHandle += 4;
+    keys[handle] = {key, subKey};
+    *result = handle;
+    return ERROR_SUCCESS;
+  }
+
+  // ---- files ----
+
+  DWORD Locate(std::string_view path, Location* out) {
+    const auto parsed = ParsePath(path);
+    if (!parsed) return ERROR_PATH_NOT_FOUND;
+    auto drive = drives.find(parsed->drive);
+    if (drive == drives.end()) return ERROR_PATH_NOT_FOUND;
+    Location location;
+    location.entry = drive->second.get();
+    for (const std::string& part : parsed->parts) {
+      if (!location.entry || !location.entry->folder) return ERROR_PATH_NOT_FOUND;
+      location.folder = location.entry;
+      location.entry = Child(*location.folder, part);
+      location.leaf = part;
+    }
+    // "file.txt\" names a folder that is not there.
+    if (location.entry && !location.entry->folder && parsed->trailingSeparator) {
+      return ERROR_PATH_NOT_FOUND;
+    }
+    *out = location;
+    return ERROR_SUCCESS;
+  }
+
+  Entry* Find(std::string_view path) {
+    Location location;
+    return Locate(path, &location) == ERROR_SUCCESS ? location.entry : nullptr;
+  }
+
+  bool DriveExists(std::string_view path) {
+    const auto parsed = ParsePath(path);
+    return parsed && drives.count(parsed->drive);
+  }
+
+  Entry& AddEntry(Entry& folder, const std::string& name, bool isFolder) {
+    auto entry = std::make_unique<Entry>();
+    entry->name = name;
+    entry->folder = isFolder;
+    if (!isFolder) entry->attributes = FILE_ATTRIBUTE_ARCHIVE;
+    auto& slot = folder.children[Lower(name)];
+    slot = std::move(entry);
+    return *slot;
+  }
+
+  // The folder at `path`, made with every missing parent; for the test set-up helpers.
+  Entry& MakeFolders(const std::string& path) {
+    const auto parsed = ParsePath(path);
+    if (!parsed) throw std::invalid_argument("not a Windows path with a drive: " + path);
+    auto& drive = drives[parsed->drive];
+    if (!drive) {
+      drive = std::make_unique<Entry>();
+      drive->folder = true;
+    }
+    Entry* folder = drive.get();
+    for (const std::string& part : parsed->parts) {
+      Entry* next = Child(*folder, part);
+      if (!next) next = &AddEntry(*folder, part, true);
+      if (!next->folder) throw std::invalid_argument("a file stands in the way: " + path);
+      folder = next;
+    }
+    return *folder;
+  }
+
+  // Refuses to replace a file that Windows would not open for writing.
+  static DWORD CheckReplaceable(const Entry& entry) {
+    if (entry.folder) return ERROR_ACCESS_DENIED;
+    if (entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) {
+      return ERROR_ACCESS_DENIED;
+    }
+    return ERROR_SUCCESS;
+  }
+
+  // Writes a file's bytes, creating it in its folder when it does not exist yet.
+  DWORD WriteFile(std::string_view path, std::string bytes, DWORD attributes) {
+    Location to;
+    if (const DWORD code = Locate(path, &to)) return code;
+    if (to.entry) {
+      if (const DWORD code = CheckReplaceable(*to.entry)) return code;
+    } else {
+      if (!to.folder || to.leaf.empty()) return ERROR_PATH_NOT_FOUND;
+      to.entry = &AddEntry(*to.folder, to.leaf, false);
+    }
+    to.entry->bytes = std::move(bytes);
+    to.entry->attributes = attributes;
+    return ERROR_SUCCESS;
+  }
+
+  DWORD List(const std::string& pattern, std::vector<std::string>* names) {
+    const auto slash = pattern.find_last_of("\\/");
+    if (slash == std::string::npos) return ERROR_PATH_NOT_FOUND;
+    Location location;
+    if (const DWORD code = Locate(pattern.substr(0, slash + 1), &location)) return code;
+    if (!location.entry || !location.entry->folder) return ERROR_PATH_NOT_FOUND;
+    const std::string namePattern = pattern.substr(slash + 1);
+    std::vector<std::string> found;
+    for (const auto& [key, child] : location.entry->children) {
+      if (!child->folder && IsOrdinary(*child) && WildcardMatch(namePattern, child->name)) {
+        found.push_back(child->name);
+      }
+    }
+    *names = std::move(found);
+    return ERROR_SUCCESS;
+  }
+
+  // ---- processes ----
+
+  HANDLE NewHandle(HandleInfo info) {
+    const HANDLE handle = nextHandle;
+    nextHandle += 4;
+    handles.emplace(handle, std::move(info));
+    return handle;
+  }
+
+  HandleInfo* HandleOf(HANDLE handle, HandleInfo::Kind kind) {
+    auto it = handles.find(handle);
+    return it != handles.end() && it->second.kind == kind ? &it->second : nullptr;
+  }
+
+  DWORD NextPid(const std::map<DWORD, std::string>& running) {
+    while (running.count(nextPid)) ++nextPid;
+    return nextPid++;
+  }
+};
+
+namespace {
+
+BOOL FillProcessEntry(HandleInfo& snapshot, PROCESSENTRY32* entry) {
+  if (!entry || entry->dwSize < sizeof(PROCESSENTRY32)) return FALSE;
+  if (snapshot.next >= snapshot.processes.size()) return FALSE;
+  const auto& [pid, name] = snapshot.processes[snapshot.next++];
+  const DWORD size = entry->dwSize;
+  std::memset(entry, 0, sizeof *entry);
+  entry->dwSize = size;
+  entry->th32ProcessID = pid;
+  entry->cntThreads = 1;
+  const std::size_t length = std::min(name.size(), sizeof entry->szExeFile - 1);
+  std::memcpy(entry->szExeFile, name.data(), length);
+  return TRUE;
+}
+
+UINT CopyFolderName(const std::string& folder, char* buffer, UINT size) {
+  const auto length = static_cast<UINT>(folder.size());
+  if (!buffer || size < length + 1) return length + 1;
+  std::memcpy(buffer, folder.c_str(), length + 1);
+  return length;
+}
+
+// Writes a name with its NUL when it fits; the count always ends as the size needed or used.
+bool CopyName(const std::string& name, char* buffer, DWORD* count) {
+  const auto needed = static_cast<DWORD>(name.size() + 1);
+  if (!buffer || *count < needed) {
+    *count = needed;
+    return false;
+  }
+  std::memcpy(buffer, name.c_str(), needed);
+  *count = needed;
+  return true;
+}
+
+}  // namespace
+
+FakePlatform::FakePlatform() : state_(std::make_unique<State>(calls)) {}
+
+FakePlatform::~FakePlatform() = default;
+
+std::vector<std::string> FakePlatform::CallsNamed(
+    std::initializer_list<std::string_view> names) const {
+  std::vector<std::string> lines;
+  for (const std::string& line : calls) {
+    const std::string_view name = std::string_view(line).substr(0, line.find('('));
+    if (std::find(names.begin(), names.end(), name) != names.end()) lines.push_back(line);
+  }
+  return lines;
+}
+
+void FakePlatform::FailCall(std::string call, DWORD code, std::string subject, int times) {
+  state_->rules.push_back({std::move(call), code, std::move(subject), times});
+}
+
+// ---- test set-up and inspection ----
+
+void FakePlatform::AddDrive(char letter) { state_->MakeFolders(std::string(1, letter) + ":\\"); }
+
+void FakePlatform::PutFolder(const std::string& path) { state_->MakeFolders(path); }
+
+void FakePlatform::PutFile(const std::string& path, std::string bytes, DWORD attributes) {
+  const auto slash = path.find_last_of("\\/");
+  if (slash == std::string::npos || slash + 1 == path.size()) {
+    throw std::invalid_argument("no folder and file name: " + path);
+  }
+  Entry& folder = state_->MakeFolders(path.substr(0, slash + 1));
+  const std::string name = path.substr(slash + 1);
+  Entry* entry = Child(folder, name);
+  if (entry && entry->folder) throw std::invalid_argument("a folder stands there: " + path);
+  if (!entry) entry = &state_->AddEntry(folder, name, false);
+  entry->bytes = std::move(bytes);
+  entry->attributes = attributes & kSettableAttributes;
+}
+
+bool FakePlatform::Exists(const std::string& path) const { return state_->Find(path); }
+
+bool FakePlatform::IsFolder(const std::string& path) const {
+  const Entry* entry = state_->Find(path);
+  return entry && entry->folder;
+}
+
+std::optional<std::string> FakePlatform::FileBytes(const std::string& path) const {
+  const Entry* entry = state_->Find(path);
+  if (!entry || entry->folder) return std::nullopt;
+  return entry->bytes;
+}
+
+std::optional<DWORD> FakePlatform::Attributes(const std::string& path) const {
+  const Entry* entry = state_->Find(path);
+  if (!entry) return std::nullopt;
+  return ReportedAttributes(*entry);
+}
+
+void FakePlatform::PutValue(const std::string& keyPath, const std::string& name, DWORD type,
+                            std::string bytes) {
+  const auto levels = SplitKeyPath(keyPath);
+  if (!levels) throw std::invalid_argument("key path begins with a separator: " + keyPath);
+  auto& slot = MakeKey(state_->root, *levels).values[Lower(name)];
+  if (slot.name.empty()) slot.name = name;
+  slot.value = {type, std::move(bytes)};
+}
+
+std::optional<FakeValue> FakePlatform::Value(const std::string& keyPath,
+                                             const std::string& name) const {
+  const auto levels = SplitKeyPath(keyPath);
+  if (!levels) return std::nullopt;
+  const Key* key = FindKey(state_->root, *levels);
+  if (!key) return std::nullopt;
+  auto it = key->values.find(Lower(name));
+  if (it == key->values.end()) return std::nullopt;
+  return it->second.value;
+}
+
+bool FakePlatform::KeyExists(const std::string& keyPath) const {
+  const auto levels = SplitKeyPath(keyPath);
+  return levels && FindKey(state_->root, *levels);
+}
+
+int FakePlatform::OpenHandleCount() const { return static_cast<int>(state_->handles.size()); }
+
+int FakePlatform::OpenKeyCount() const { return static_cast<int>(state_->keys.size()); }
+
+// ---- Registry ----
+
+LONG FakePlatform::RegCreateKeyA(HKEY root, const std::string& subKey, HKEY* result) {
+  State::Call call(*state_, "RegCreateKeyA", {state_->KeyText(root), subKey}, subKey);
+  if (!result) return call.Code(ERROR_INVALID_PARAMETER);
+  *result = 0;
+  if (call.injected) return call.Code(*call.injected);
+  return call.Code(state_->OpenOrCreate(root, subKey, result, true));
+}
+
+LONG FakePlatform::RegOpenKeyA(HKEY root, const std::string& subKey, HKEY* result) {
+  State::Call call(*state_, "RegOpenKeyA", {state_->KeyText(root), subKey}, subKey);
+  if (!result) return call.Code(ERROR_INVALID_PARAMETER);
+  *result = 0;
+  if (call.injected) return call.Code(*call.injected);
+  return call.Code(state_->OpenOrCreate(root, subKey, result, false));
+}
+
+LONG FakePlatform::RegQueryValueExA(HKEY key, const std::string& valueName, DWORD* type,
+                                    std::uint8_t* data, DWORD* cbData) {
+  State::Call call(*state_, "RegQueryValueExA", {state_->KeyText(key), valueName}, valueName);
+  if (call.injected) return call.Code(*call.injected);
+  Key* node = state_->ResolveKey(key);
+  if (!node) return call.Code(ERROR_INVALID_HANDLE);
+  auto it = node->values.find(Lower(valueName));
+  if (it == node->values.end()) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (data && !cbData) return call.Code(ERROR_INVALID_PARAMETER);
+  const FakeValue& value = it->second.value;
+  const auto size = static_cast<DWORD>(value.bytes.size());
+  if (data) {
+    if (*cbData < size) {
+      *cbData = size;
+      return call.Code(ERROR_MORE_DATA);
+    }
+    std::memcpy(data, value.bytes.data(), size);
+  }
+  if (cbData) *cbData = size;
+  if (type) *type = value.type;
+  return ERROR_SUCCESS;
+}
+
+namespace {
+
+// The data part of a RegSetValueExA line: text for strings, a number for DWORDs, hex otherwise.
+std::string DescribeData(DWORD type, const std::string& bytes) {
+  if (type == REG_SZ) return "REG_SZ, " + bytes;
+  if (type == REG_DWORD && bytes.size() == 4) {
+    DWORD value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
+    return "REG_DWORD, " + std::to_string(value);
+  }
+  return std::to_string(type) + ", " + HexBytes(bytes);
+}
+
+}  // namespace
+
+LONG FakePlatform::RegSetValueExA(HKEY key, const std::string& valueName, DWORD type,
+                                  const std::uint8_t* data, DWORD cbData) {
+  std::string bytes;
+  if (data) bytes.assign(reinterpret_cast<const char*>(data), cbData);
+  State::Call call(*state_, "RegSetValueExA",
+                   {state_->KeyText(key), valueName, DescribeData(type, bytes)}, valueName);
+  if (call.injected) return call.Code(*call.injected);
+  Key* node = state_->ResolveKey(key);
+  if (!node) return call.Code(ERROR_INVALID_HANDLE);
+  if (!data && cbData > 0) return call.Code(ERROR_INVALID_PARAMETER);
+  auto& slot = node->values[Lower(valueName)];
+  if (slot.name.empty()) slot.name = valueName;  // an existing value keeps its spelling
+  slot.value = {type, std::move(bytes)};
+  return ERROR_SUCCESS;
+}
+
+LONG FakePlatform::RegDeleteValueA(HKEY key, const std::string& valueName) {
+  State::Call call(*state_, "RegDeleteValueA", {state_->KeyText(key), valueName}, valueName);
+  if (call.injected) return call.Code(*call.injected);
+  Key* node = state_->ResolveKey(key);
+  if (!node) return call.Code(ERROR_INVALID_HANDLE);
+  if (!node->values.erase(Lower(valueName))) return call.Code(ERROR_FILE_NOT_FOUND);
+  return ERROR_SUCCESS;
+}
+
+LONG FakePlatform::RegCloseKey(HKEY key) {
+  State::Call call(*state_, "RegCloseKey", {state_->KeyText(key)}, {});
+  if (call.injected) return call.Code(*call.injected);
+  if (key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;  // closing a root is allowed, a no-op
+  if (!state_->keys.erase(key)) return call.Code(ERROR_INVALID_HANDLE);
+  return ERROR_SUCCESS;
+}
+
+// ---- SysInfo ----
+
+UINT FakePlatform::GetWindowsDirectoryA(char* buffer, UINT size) {
+  State::Call call(*state_, "GetWindowsDirectoryA", {}, {});
+  if (call.injected) return call.Bool(false);
+  return CopyFolderName(windowsDirectory, buffer, size);
+}
+
+UINT FakePlatform::GetSystemDirectoryA(char* buffer, UINT size) {
+  State::Call call(*state_, "GetSystemDirectoryA", {}, {});
+  if (call.injected) return call.Bool(false);
+  return CopyFolderName(systemDirectory, buffer, size);
+}
+
+BOOL FakePlatform::GetUserNameA(char* buffer, DWORD* count) {
+  State::Call call(*state_, "GetUserNameA", {}, {});
+  if (call.injected || !count) return call.Bool(false);
+  return call.Bool(CopyName(userName, buffer, count));
+}
+
+BOOL FakePlatform::GetComputerNameA(char* buffer, DWORD* count) {
+  State::Call call(*state_, "GetComputerNameA", {}, {});
+  if (call.injected || !count) return call.Bool(false);
+  if (!CopyName(computerName, buffer, count)) return call.Bool(false);
+  --*count;  // this call counts without the terminator
+  return TRUE;
+}
+
+BOOL FakePlatform::GetVersionExA(OSVERSIONINFOA* info) {
+  State::Call call(*state_, "GetVersionExA", {}, {});
+  if (call.injected || versionQueryFails || !info) return call.Bool(false);
+  if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return call.Bool(false);
+  std::memset(info, 0, sizeof *info);
+  info->dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  info->dwPlatformId = platformId;
+  // A plausible release of the family; callers read only the family.
+  const bool nt = platformId == VER_PLATFORM_WIN32_NT;
+  info->dwMajorVersion = nt ? 5 : 4;
+  info->dwMinorVersion = nt ? 1 : 10;
+  info->dwBuildNumber = nt ? 2600 : 2222;
+  return TRUE;
+}
+
+// ---- Files ----
+
+DWORD FakePlatform::CopyFileA(const std::string& from, const std::string& to) {
+  State::Call call(*state_, "CopyFileA", {from, to}, from);
+  if (call.injected) return call.Code(*call.injected);
+  Location source;
+  if (const DWORD code = state_->Locate(from, &source)) return call.Code(code);
+  if (!source.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (source.entry->folder) return call.Code(ERROR_ACCESS_DENIED);
+  if (state_->Find(to) == source.entry) return call.Code(ERROR_SHARING_VIOLATION);
+  // The copy keeps the source's read-only flag and is marked for archiving, as Windows does.
+  const DWORD attributes =
+      (source.entry->attributes & FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_ARCHIVE;
+  return call.Code(state_->WriteFile(to, source.entry->bytes, attributes));
+}
+
+DWORD FakePlatform::CreateDirectoryA(const std::string& path) {
+  State::Call call(*state_, "CreateDirectoryA", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  Location location;
+  if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
+  if (location.entry) return call.Code(ERROR_ALREADY_EXISTS);
+  state_->AddEntry(*location.folder, location.leaf, true);
+  return ERROR_SUCCESS;
+}
+
+DWORD FakePlatform::DeleteFileA(const std::string& path) {
+  State::Call call(*state_, "DeleteFileA", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  Location location;
+  if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
+  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (location.entry->folder || (location.entry->attributes & FILE_ATTRIBUTE_READONLY)) {
+    return call.Code(ERROR_ACCESS_DENIED);
+  }
+  location.folder->children.erase(Lower(location.leaf));
+  return ERROR_SUCCESS;
+}
+
+DWORD FakePlatform::SetFileAttributesA(const std::string& path, DWORD attributes) {
+  State::Call call(*state_, "SetFileAttributesA", {path, Hex(attributes)}, path);
+  if (call.injected) return call.Code(*call.injected);
+  Location location;
+  if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
+  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  location.entry->attributes = attributes & kSettableAttributes;
+  return ERROR_SUCCESS;
+}
+
+DWORD FakePlatform::GetFileAttributesA(const std::string& path, DWORD* attributes) {
+  State::Call call(*state_, "GetFileAttributesA", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  Location location;
+  if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
+  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (attributes) *attributes = ReportedAttributes(*location.entry);
+  return ERROR_SUCCESS;
+}
+
+DWORD FakePlatform::LookupEntry(const std::string& path, std::string* name) {
+  State::Call call(*state_, "LookupEntry", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  if (!state_->DriveExists(path)) return call.Code(ERROR_NOT_READY);
+  // A missing folder on the way just means there is no such entry.
+  Location location;
+  const bool found = state_->Locate(path, &location) == ERROR_SUCCESS && location.entry &&
+                     location.folder && IsOrdinary(*location.entry);
+  if (name) *name = found ? location.entry->name : std::string();
+  return ERROR_SUCCESS;
+}
+
+DWORD FakePlatform::ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) {
+  State::Call call(*state_, "ListOrdinaryFiles", {pattern}, pattern);
+  if (call.injected) return call.Code(*call.injected);
+  std::vector<std::string> found;
+  if (const DWORD code = state_->List(pattern, &found)) return call.Code(code);
+  if (names) *names = std::move(found);
+  return ERROR_SUCCESS;
+}
+
+DWORD FakePlatform::WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
+  State::Call call(*state_, "WriteTextFile", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return call.Code(state_->WriteFile(path, std::move(text), FILE_ATTRIBUTE_ARCHIVE));
+}
+
+DWORD FakePlatform::ReadFileBytes(const std::string& path, std::string* bytes) {
+  State::Call call(*state_, "ReadFileBytes", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  Location location;
+  if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
+  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (location.entry->folder) return call.Code(ERROR_ACCESS_DENIED);
+  if (bytes) *bytes = location.entry->bytes;
+  return ERROR_SUCCESS;
+}
+
+std::vector<std::string> FakePlatform::GetLogicalDrives() {
+  State::Call call(*state_, "GetLogicalDrives", {}, {});
+  if (call.injected) {
+    call.Code(*call.injected);
+    return {};
+  }
+  std::vector<std::string> drives;
+  for (const auto& [letter, root] : state_->drives)
+    drives.push_back(std::string(1, letter) + ":\\");
+  return drives;
+}
+
+// ---- Processes ----
+
+DWORD FakePlatform::StartProcess(const std::string& commandLine, int showCommand,
+                                 DWORD* processId) {
+  State::Call call(*state_, "StartProcess", {commandLine, std::to_string(showCommand)},
+                   commandLine);
+  if (call.injected) return call.Code(*call.injected);
+  const ProgramSearch search{programFolder, systemDirectory, windowsDirectory};
+  const auto resolved = ResolveCommandLine(commandLine, search, [this](const std::string& path) {
+    const Entry* entry = state_->Find(path);
+    return entry && !entry->folder;
+  });
+  if (!resolved) return call.Code(ERROR_FILE_NOT_FOUND);
+  const DWORD pid = state_->NextPid(running);
+  const Entry* program = state_->Find(resolved->program);
+  running[pid] = program ? program->name : FileNameOf(resolved->program);
+  started.push_back({commandLine, resolved->program, resolved->argumentText, showCommand, pid});
+  if (processId) *processId = pid;
+  // A copy: the script may start further programs, which grows `started`.
+  const Started record = started.back();
+  if (onStart) onStart(record);
+  return ERROR_SUCCESS;
+}
+
+HANDLE FakePlatform::CreateToolhelp32Snapshot(DWORD flags, DWORD processId) {
+  State::Call call(*state_, "CreateToolhelp32Snapshot",
+                   {std::to_string(flags), std::to_string(processId)}, {});
+  if (call.injected) return call.Handle(INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE);
+  HandleInfo snapshot;
+  if (flags & TH32CS_SNAPPROCESS) snapshot.processes.assign(running.begin(), running.end());
+  return state_->NewHandle(std::move(snapshot));
+}
+
+BOOL FakePlatform::Process32First(HANDLE snapshot, PROCESSENTRY32* entry) {
+  State::Call call(*state_, "Process32First", {}, {});
+  HandleInfo* info = state_->HandleOf(snapshot, HandleInfo::Kind::Snapshot);
+  if (call.injected || !info) return call.Bool(false);
+  info->next = 0;
+  return call.Bool(FillProcessEntry(*info, entry));
+}
+
+BOOL FakePlatform::Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) {
+  State::Call call(*state_, "Process32Next", {}, {});
+  HandleInfo* info = state_->HandleOf(snapshot, HandleInfo::Kind::Snapshot);
+  if (call.injected || !info) return call.Bool(false);
+  return call.Bool(FillProcessEntry(*info, entry));
+}
+
+HANDLE FakePlatform::OpenProcess(DWORD access, BOOL /*inheritHandle*/, DWORD processId) {
+  State::Call call(*state_, "OpenProcess", {Hex(access), std::to_string(processId)}, {});
+  if (call.injected || !running.count(processId) || unopenable.count(processId)) {
+    return call.Handle(kNullHandle, kNullHandle);
+  }
+  HandleInfo process;
+  process.kind = HandleInfo::Kind::Process;
+  process.pid = processId;
+  return state_->NewHandle(std::move(process));
+}
+
+namespace {
+
+// Entry points of the process-status library are bound at their first use; a system without
+// the library fails that binding.
+void BindPsapi(bool missing, const char* entryPoint) {
+  if (missing) throw Error(std::string("Bind ") + entryPoint, "PSAPI", ERROR_PROC_NOT_FOUND);
+}
+
+}  // namespace
+
+BOOL FakePlatform::EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb, DWORD* cbNeeded) {
+  State::Call call(*state_, "EnumProcessModules", {}, {});
+  if (psapiMissing) call.Mark(ERROR_PROC_NOT_FOUND);
+  BindPsapi(psapiMissing, "EnumProcessModules");
+  const HandleInfo* info = state_->HandleOf(process, HandleInfo::Kind::Process);
+  if (call.injected || !info || !running.count(info->pid)) return call.Bool(false);
+  if (modules && cb >= sizeof(HMODULE)) modules[0] = kModuleBase;
+  if (cbNeeded) *cbNeeded = sizeof(HMODULE);
+  return TRUE;
+}
+
+BOOL FakePlatform::GetModuleInformation(HANDLE process, HMODULE /*module*/, MODULEINFO* info,
+                                        DWORD cb) {
+  State::Call call(*state_, "GetModuleInformation", {}, {});
+  if (psapiMissing) call.Mark(ERROR_PROC_NOT_FOUND);
+  BindPsapi(psapiMissing, "GetModuleInformation");
+  const HandleInfo* handle = state_->HandleOf(process, HandleInfo::Kind::Process);
+  if (call.injected || !handle || !running.count(handle->pid)) return call.Bool(false);
+  if (!info || cb < sizeof(MODULEINFO)) return call.Bool(false);
+  *info = {kModuleBase, 0x10000, kModuleBase + 0x1000};
+  return TRUE;
+}
+
+BOOL FakePlatform::CloseHandle(HANDLE handle) {
+  auto it = state_->handles.find(handle);
+  std::string what = handle == kNullHandle ? "0" : std::to_string(handle);
+  if (it != state_->handles.end()) {
+    what = it->second.kind == HandleInfo::Kind::Snapshot ? "snapshot" : "process";
+  }
+  State::Call call(*state_, "CloseHandle", {what}, {});
+  if (call.injected || it == state_->handles.end()) return call.Bool(false);
+  state_->handles.erase(it);
+  return TRUE;
+}
+
+std::string FakePlatform::ArgumentText() {
+  State::Call call(*state_, "ArgumentText", {}, {});
+  if (call.injected) {
+    call.Code(*call.injected);
+    return {};
+  }
+  return argumentText;
+}
+
+std::string FakePlatform::ProgramFolder() {
+  State::Call call(*state_, "ProgramFolder", {}, {});
+  if (call.injected) {
+    call.Code(*call.injected);
+    return {};
+  }
+  return programFolder;
+}
+
+}  // namespace platform::fake

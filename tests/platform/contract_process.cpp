@@ -1,0 +1,115 @@
+// Process rows: starting by command line, and a started program seen until it ends.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "contract_machine.h"
+
+namespace contract {
+namespace {
+
+using namespace platform;
+
+constexpr DWORD kWatchAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;
+
+bool InSnapshot(Processes& processes, DWORD processId) {
+  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry;
+  std::memset(&entry, 0, sizeof entry);
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = processes.Process32First(snapshot, &entry); more && !found;
+       more = processes.Process32Next(snapshot, &entry)) {
+    found = entry.th32ProcessID == processId;
+  }
+  EXPECT_NE(processes.CloseHandle(snapshot), FALSE);
+  return found;
+}
+
+// The first module of the process can be read, as the process watch reads it.
+bool ModuleReadable(Processes& processes, DWORD processId) {
+  const HANDLE process = processes.OpenProcess(kWatchAccess, FALSE, processId);
+  if (process == kNullHandle) return false;
+  HMODULE module = 0;
+  DWORD needed = 0;
+  MODULEINFO info{};
+  const bool readable = processes.EnumProcessModules(process, &module, sizeof module, &needed) &&
+                        processes.GetModuleInformation(process, module, &info, sizeof info);
+  EXPECT_NE(processes.CloseHandle(process), FALSE);
+  return readable;
+}
+
+// Ending is not instant on every implementation; wait, bounded, for the process to be gone.
+bool GoneWithin(Processes& processes, DWORD processId, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const HANDLE process = processes.OpenProcess(kWatchAccess, FALSE, processId);
+    if (process == kNullHandle) return true;
+    processes.CloseHandle(process);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_P(PlatformContract, StartingAMissingProgramFailsAndStartsNothing) {
+  machine->PutFolder("C:\\Media\\tools");
+  const char* lines[] = {
+      "C:\\Media\\tools\\missing.exe /S:R7KP25HW41",
+      "\"C:\\Media\\tools\\missing.exe\"",
+      "NoSuchProgram",
+      "C:\\nowhere\\setup.exe -s -f1C:\\Setup.iss",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    DWORD pid = 4242;
+    EXPECT_EQ(processes.StartProcess(line, SW_HIDE, &pid), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(pid, 4242u);
+  }
+}
+
+TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
+  struct Row {
+    const char* what;
+    std::string program;
+    std::string commandLine;
+  };
+  const Row rows[] = {
+      {"full path with arguments", "C:\\Media\\tools\\PostInstall.exe",
+       "C:\\Media\\tools\\PostInstall.exe /S:R7KP25HW41"},
+      {"unquoted path with a blank", "C:\\Program Files\\Tool\\run.exe",
+       "C:\\Program Files\\Tool\\run.exe -s -f1C:\\Setup.iss"},
+      {"bare name in the Windows folder, .exe added", "C:\\WINDOWS\\stand-in.exe",
+       "stand-in C:\\readme.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    machine->PutProgram(row.program);
+    DWORD pid = 0;
+    ASSERT_EQ(processes.StartProcess(row.commandLine, SW_SHOWMINIMIZED, &pid), ERROR_SUCCESS);
+    ASSERT_NE(pid, 0u);
+    EXPECT_TRUE(InSnapshot(processes, pid));
+    EXPECT_TRUE(ModuleReadable(processes, pid));
+
+    machine->EndProgram(pid);
+    EXPECT_TRUE(GoneWithin(processes, pid, std::chrono::seconds(10)));
+    EXPECT_FALSE(ModuleReadable(processes, pid));
+    EXPECT_FALSE(InSnapshot(processes, pid));
+  }
+}
+
+TEST_P(PlatformContract, HandlesAreRefusedOnceClosed) {
+  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+  EXPECT_NE(processes.CloseHandle(snapshot), FALSE);
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  EXPECT_EQ(processes.Process32First(snapshot, &entry), FALSE);
+  EXPECT_EQ(processes.CloseHandle(snapshot), FALSE);
+  EXPECT_EQ(processes.CloseHandle(kNullHandle), FALSE);
+}
+
+}  // namespace
+}  // namespace contract
