@@ -1,0 +1,184 @@
+// What the installation writes: my.ini, the response file, the driver's entries, the new names.
+#include <cstdint>
+
+#include "installation_fixture.h"
+
+namespace zenlo::enginetest {
+namespace {
+
+using platform::REG_DWORD;
+using platform::REG_SZ;
+
+constexpr char kMyIniOnC[] =
+    "#This File was made using the WinMySQLAdmin 1.4 Tool\r\n"
+    "#14-Sep-04 7:11:35 PM\r\n"
+    "\r\n"
+    "#Uncomment or Add only the keys that you know how works.\r\n"
+    "#Read the MySQL Manual for instructions\r\n"
+    "\r\n"
+    "[mysqld]\r\n"
+    "basedir=C:/mysql\r\n"
+    "#bind-address=128.0.0.1\r\n"
+    "datadir=C:/mysql/data\r\n"
+    "#language=C:/mysql/share/your language directory\r\n"
+    "#slow query log#=\r\n"
+    "#tmpdir#=\r\n"
+    "#port=3306\r\n"
+    "#set-variable=key_buffer=16M\r\n"
+    "[WinMySQLadmin]\r\n"
+    "Server=C:/mysql/bin/mysqld-nt.exe\r\n"
+    "user=zenlouser\r\n"
+    "Password=velvetcobalt\r\n";
+
+constexpr char kSetupIssOnC[] =
+    "[InstallShield Silent]\r\n"
+    "Version=v4.90.000\r\n"
+    "File=Response File\r\n"
+    "[DlgOrder]\r\n"
+    "Dlg0=SdWelcome-0\r\n"
+    "Count=5\r\n"
+    "Dlg1=SdShowInfoList-0\r\n"
+    "Dlg2=SdAskDestPath-0\r\n"
+    "Dlg3=SetupType-0\r\n"
+    "Dlg4=SdFinish-0\r\n"
+    "[SdWelcome-0]\r\n"
+    "Result=1\r\n"
+    "[SdShowInfoList-0]\r\n"
+    "Result=1\r\n"
+    "[SdAskDestPath-0]\r\n"
+    "szDir=C:\\mysql\r\n"
+    "Result=1\r\n"
+    "[SetupType-0]\r\n"
+    "Result = 301\r\n"
+    "szDir=%temp%\r\n"
+    "[Application]\r\n"
+    "Name=MySQL Servers and Clients 4.0.15\r\n"
+    "Version=MySQL Servers and Clients 4.0.15\r\n"
+    "Company=MySQL AB\r\n"
+    "[SdFinish-0]\r\n"
+    "Result=1\r\n"
+    "bOpt1=0\r\n"
+    "bOpt2=0\r\n";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(InstallationTest, ConfigurationFilesAreWrittenWholeForTheInstallDrive) {
+  struct Row {
+    const char* drive;
+    std::string myIni, setupIss;
+  };
+  // On D: only the drive of the server paths changes: the four of my.ini, szDir of Setup.iss.
+  const Row rows[] = {
+      {"C:", kMyIniOnC, kSetupIssOnC},
+      {"D:", Replaced(kMyIniOnC, "=C:/", "=D:/"), Replaced(kSetupIssOnC, "=C:\\", "=D:\\")},
+  };
+  ASSERT_EQ(CountOf(rows[1].myIni, "D:/"), 4u);
+  ASSERT_EQ(CountOf(rows[1].setupIss, "D:\\"), 1u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.drive);
+    // Earlier files, longer than the new ones: nothing of them may survive.
+    machine.PutFile("C:\\WINDOWS\\my.ini", std::string(4000, 'x'));
+    machine.PutFile("C:\\Setup.iss", std::string(4000, 'y'));
+    settings.installDrive = row.drive;
+    Installation engine(machine, window, settings, registry);
+
+    engine.WriteMyIni();
+    engine.WriteSetupIss();
+
+    EXPECT_EQ(machine.FileBytes("C:\\WINDOWS\\my.ini"), row.myIni);
+    EXPECT_EQ(machine.FileBytes("C:\\Setup.iss"), row.setupIss);
+    EXPECT_EQ(CountOf(row.myIni, "\r\n"), 19u);
+    EXPECT_EQ(CountOf(row.setupIss, "\r\n"), 28u);
+  }
+}
+
+TEST_F(InstallationTest, MyIniLiesInTheWindowsFolderOfTheMachine) {
+  settings.windowsFolder = "C:\\WINNT\\";
+  machine.PutFolder("C:\\WINNT");
+  Installation(machine, window, settings, registry).WriteMyIni();
+  EXPECT_EQ(machine.FileBytes("C:\\WINNT\\my.ini"), kMyIniOnC);
+}
+
+constexpr char kDriverKey[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver";
+constexpr char kDriverList[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
+
+TEST_F(InstallationTest, DriverEntriesOverwriteTheirOwnValuesAndLeaveOthers) {
+  machine.PutValue(kDriverList, "SQL Server", REG_SZ, "Installed");
+  machine.PutValue(kDriverKey, "UsageCount", REG_DWORD, std::string("\x03\x00\x00\x00", 4));
+  machine.PutValue(kDriverKey, "Driver", REG_SZ, std::string("E:\\old\\myodbc3.dll\0", 19));
+  machine.PutValue(kDriverKey, "Debug", REG_SZ, "1");
+  machine.systemDirectory = "C:\\WINNT\\System32";
+
+  Installation(machine, window, settings, registry).RegisterODBCDriver();
+
+  struct Row {
+    const char* key;
+    const char* name;
+    platform::DWORD type;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {kDriverList, "MySQL ODBC 3.51 Driver", REG_SZ, "Installed"},
+      {kDriverList, "SQL Server", REG_SZ, "Installed"},
+      {kDriverKey, "Driver", REG_SZ, "C:\\WINNT\\System32\\myodbc3.dll"},
+      {kDriverKey, "UsageCount", REG_DWORD, std::string("\x0c\x00\x00\x00", 4)},
+      {kDriverKey, "Setup", REG_SZ, "C:\\WINNT\\System32\\myodbc3.dll"},
+      {kDriverKey, "APILevel", REG_SZ, "2"},
+      {kDriverKey, "ConnectFunctions", REG_SZ, "YYN"},
+      {kDriverKey, "DriverODBCVer", REG_SZ, "03.51"},
+      {kDriverKey, "FileUsage", REG_SZ, "0"},
+      {kDriverKey, "FileExtns", REG_SZ, "*.txt"},
+      {kDriverKey, "SQLLevel", REG_SZ, "1"},
+      {kDriverKey, "CPTimeout", REG_SZ, "60"},
+      {kDriverKey, "DSNHelpFile", REG_SZ, "C:\\WINNT\\System32\\my3dsn.hlp"},
+      {kDriverKey, "Debug", REG_SZ, "1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto value = machine.Value(row.key, row.name);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, row.type);
+    EXPECT_EQ(value->bytes, row.bytes);
+  }
+  // The system folder is asked afresh for each of the three path values.
+  EXPECT_EQ(Lines({"GetSystemDirectoryA"}).size(), 3u);
+}
+
+TEST(DatabaseFileName, RenamesOnlyTheLastCharacterOfFrAndMyEndings) {
+  struct Row {
+    const char* listed;
+    const char* stored;
+  };
+  for (const Row& row : {
+           Row{"T1.fr_", "T1.frm"},
+           Row{"T1.FR_", "T1.FRm"},
+           Row{"T1.My_", "T1.Myd"},
+           Row{"T1.mY_", "T1.mYd"},
+           Row{"T1.MYI", "T1.MYI"},
+           Row{"T1.frm", "T1.frm"},
+           Row{"fr_", "frm"},
+           Row{"xfr_", "xfrm"},
+           Row{"ab", "ab"},
+           Row{"r_", "r_"},
+           Row{"", ""},
+           Row{"T1.fr_.bak", "T1.fr_.bak"},
+           Row{"T1.f_", "T1.f_"},
+       }) {
+    SCOPED_TRACE(row.listed);
+    EXPECT_EQ(DatabaseFileName(row.listed), row.stored);
+  }
+}
+
+}  // namespace
+}  // namespace zenlo::enginetest
