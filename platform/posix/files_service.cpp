@@ -1,0 +1,261 @@
+// The file calls over the machine's drives: Windows paths and codes on host files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+#include "host_io.h"
+#include "paths.h"
+#include "service_parts.h"
+#include "win_text.h"
+
+namespace platform::posix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+DWORD CodeOfErrno(int error) {
+  switch (error) {
+    case 0:
+      return ERROR_SUCCESS;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EEXIST:
+      return ERROR_ALREADY_EXISTS;
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+  }
+  return ERROR_ACCESS_DENIED;  // EACCES, EPERM, EROFS, EISDIR and whatever else refuses
+}
+
+std::optional<struct stat> StatOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return info;
+}
+
+bool IsFolder(const fs::path& path) {
+  const std::optional<struct stat> info = StatOf(path);
+  return info && S_ISDIR(info->st_mode);
+}
+
+// A missing file in an existing folder is "file not found"; a missing folder on the way is
+// "path not found", as Windows tells them apart.
+DWORD MissingCode(const fs::path& host) {
+  return IsFolder(host.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+bool IsHiddenName(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+// Root ignores permission bits, so the read-only attribute is read from the mode itself.
+bool IsReadOnly(const struct stat& info) {
+  return !S_ISDIR(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+DWORD AttributesOf(const fs::path& host, const struct stat& info) {
+  DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (IsReadOnly(info)) attributes |= FILE_ATTRIBUTE_READONLY;
+  if (IsHiddenName(host.filename().string())) attributes |= FILE_ATTRIBUTE_HIDDEN;
+  return attributes;
+}
+
+bool EndsWithSeparator(std::string_view path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+// A destination that a replacing write may take: its folder exists and it is not a folder, a
+// read-only or a hidden file.
+DWORD CheckReplaceable(const fs::path& host) {
+  if (!IsFolder(host.parent_path())) return ERROR_PATH_NOT_FOUND;
+  const std::optional<struct stat> existing = StatOf(host);
+  if (existing && (S_ISDIR(existing->st_mode) || IsReadOnly(*existing) ||
+                   IsHiddenName(host.filename().string()))) {
+    return ERROR_ACCESS_DENIED;
+  }
+  return ERROR_SUCCESS;
+}
+
+struct Entry {
+  std::string name;
+  bool folder = false;
+};
+
+// The entries of a folder that are neither hidden nor special (sockets, devices), symlinks
+// followed; sorted as a case-insensitive listing.
+DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries) {
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return CodeOfErrno(error.value());
+  std::vector<Entry> found;
+  for (const fs::directory_entry& entry : it) {
+    std::string name = entry.path().filename().string();
+    if (IsHiddenName(name)) continue;
+    const std::optional<struct stat> info = StatOf(entry.path());
+    if (!info || !(S_ISDIR(info->st_mode) || S_ISREG(info->st_mode))) continue;
+    found.push_back({std::move(name), S_ISDIR(info->st_mode)});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Entry& a, const Entry& b) { return LessIgnoreCase(a.name, b.name); });
+  *entries = std::move(found);
+  return ERROR_SUCCESS;
+}
+
+class PosixFiles final : public Files {
+ public:
+  explicit PosixFiles(const Machine& machine) : machine_(machine) {}
+
+  DWORD CopyFileA(const std::string& from, const std::string& to) override {
+    fs::path source, destination;
+    if (DWORD code = ToHostPath(machine_, from, &source)) return code;
+    if (DWORD code = ToHostPath(machine_, to, &destination)) return code;
+    const std::optional<struct stat> info = StatOf(source);
+    if (!info) return MissingCode(source);
+    if (S_ISDIR(info->st_mode)) return ERROR_ACCESS_DENIED;
+    if (DWORD code = CheckReplaceable(destination)) return code;
+    return CodeOfErrno(ReplaceWithCopy(source, destination));
+  }
+
+  DWORD CreateDirectoryA(const std::string& path) override {
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    struct stat info {};
+    if (::lstat(host.c_str(), &info) == 0) return ERROR_ALREADY_EXISTS;
+    if (!IsFolder(host.parent_path())) return ERROR_PATH_NOT_FOUND;
+    return ::mkdir(host.c_str(), 0777) == 0 ? ERROR_SUCCESS : CodeOfErrno(errno);
+  }
+
+  DWORD DeleteFileA(const std::string& path) override {
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    const std::optional<struct stat> info = StatOf(host);
+    if (!info) return MissingCode(host);
+    if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return ERROR_ACCESS_DENIED;
+    return ::unlink(host.c_str()) == 0 ? ERROR_SUCCESS : CodeOfErrno(errno);
+  }
+
+  DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    const std::optional<struct stat> info = StatOf(host);
+    if (!info) return MissingCode(host);
+    // Only read-only maps onto the host; hidden is the name's, and folders keep their mode.
+    if (S_ISDIR(info->st_mode)) return ERROR_SUCCESS;
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (info->st_mode & ~mode_t{0222})
+                                                               : (info->st_mode | S_IWUSR);
+    if ((mode & 07777) == (info->st_mode & 07777)) return ERROR_SUCCESS;
+    return ::chmod(host.c_str(), mode & 07777) == 0 ? ERROR_SUCCESS : CodeOfErrno(errno);
+  }
+
+  DWORD GetFileAttributesA(const std::string& path, DWORD* attributes) override {
+    if (!attributes) return ERROR_INVALID_PARAMETER;
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    const std::optional<struct stat> info = StatOf(host);
+    if (!info) return MissingCode(host);
+    *attributes = AttributesOf(host, *info);
+    return ERROR_SUCCESS;
+  }
+
+  DWORD LookupEntry(const std::string& path, std::string* name) override {
+    if (!name) return ERROR_INVALID_PARAMETER;
+    WindowsPath parsed;
+    if (DWORD code = ParseWindowsPath(path, &parsed)) return code;
+    fs::path folder;
+    const std::size_t count = parsed.components.size();
+    if (DWORD code = ResolveHostPath(machine_, parsed, count == 0 ? 0 : count - 1, &folder)) {
+      return code;
+    }
+    if (count == 0) {
+      *name = DriveRoot(parsed.drive);
+      return ERROR_SUCCESS;
+    }
+    std::string found;
+    if (IsFolder(folder)) {
+      std::vector<Entry> entries;
+      if (DWORD code = VisibleEntries(folder, &entries)) return code;
+      found = FirstMatch(entries, parsed.components.back());
+    }
+    *name = std::move(found);
+    return ERROR_SUCCESS;
+  }
+
+  DWORD ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) override {
+    if (!names) return ERROR_INVALID_PARAMETER;
+    WindowsPath parsed;
+    if (DWORD code = ParseWindowsPath(pattern, &parsed)) return code;
+    // "dir\" names a folder but no files in it.
+    const bool noFilePart = EndsWithSeparator(pattern) || parsed.components.empty();
+    const std::size_t folderCount = parsed.components.size() - (noFilePart ? 0 : 1);
+    fs::path folder;
+    if (DWORD code = ResolveHostPath(machine_, parsed, folderCount, &folder)) return code;
+    if (!IsFolder(folder)) return ERROR_PATH_NOT_FOUND;
+    std::vector<Entry> entries;
+    if (DWORD code = VisibleEntries(folder, &entries)) return code;
+    std::vector<std::string> matches;
+    for (Entry& entry : entries) {
+      if (!noFilePart && !entry.folder && WildcardMatch(parsed.components.back(), entry.name)) {
+        matches.push_back(std::move(entry.name));
+      }
+    }
+    *names = std::move(matches);
+    return ERROR_SUCCESS;
+  }
+
+  DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    if (DWORD code = CheckReplaceable(host)) return code;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return CodeOfErrno(ReplaceWithBytes(host, text));
+  }
+
+  DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
+    if (!bytes) return ERROR_INVALID_PARAMETER;
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    const int error = ReadHostFile(host, bytes);
+    if (error == ENOENT || error == ENOTDIR) return MissingCode(host);
+    return CodeOfErrno(error);
+  }
+
+  std::vector<std::string> GetLogicalDrives() override {
+    std::vector<std::string> drives;
+    for (const DriveMapping& drive : machine_.MappedDrives()) {
+      drives.push_back(DriveRoot(drive.letter));
+    }
+    return drives;
+  }
+
+ private:
+  // The entry a lookup names: with wildcards the first match in listing order, without them
+  // the exact spelling before any other case.
+  static std::string FirstMatch(const std::vector<Entry>& entries, const std::string& pattern) {
+    if (!HasWildcards(pattern)) {
+      for (const Entry& entry : entries) {
+        if (entry.name == pattern) return entry.name;
+      }
+    }
+    for (const Entry& entry : entries) {
+      if (WildcardMatch(pattern, entry.name)) return entry.name;
+    }
+    return {};
+  }
+
+  Machine machine_;
+};
+
+}  // namespace
+
+std::unique_ptr<Files> MakeFiles(const Machine& machine) {
+  return std::make_unique<PosixFiles>(machine);
+}
+
+}  // namespace platform::posix

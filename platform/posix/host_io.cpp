@@ -1,0 +1,148 @@
+// Host file writes that never leave a half file: temporary file beside the target, then rename.
+#include "host_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace platform::posix {
+
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes and reports the error a delayed write may only show here.
+  int Close() { return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno; }
+
+ private:
+  int fd_;
+};
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int CopyContents(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return 0;
+    if (int error = WriteAll(to, buffer, static_cast<std::size_t>(got))) return error;
+  }
+}
+
+// Durability of the rename itself: the folder's entry must reach the disk too.
+void SyncFolder(const std::filesystem::path& folder) {
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// A new hidden name beside `to`, created exclusively with 0666 less the umask.
+Fd CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& to,
+                   std::string* temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    *temp = (folder / ("." + to.filename().string() + ".zenlo-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++) + "-" + std::to_string(stamp % 100000)))
+                .string();
+    Fd fd(::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return Fd();
+}
+
+// Writes a temporary file beside `to` with `fill`, gives it `mode` (when set), syncs it and
+// renames it over `to`. The temporary file is removed on any failure.
+int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
+                      const std::function<int(int fd)>& fill) {
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
+  std::string temp;
+  Fd fd = CreateTemporary(folder, to, &temp);
+  if (fd.get() < 0) return errno;
+  int error = fill(fd.get());
+  if (!error && mode && ::fchmod(fd.get(), *mode) != 0) error = errno;
+  if (!error && ::fsync(fd.get()) != 0) error = errno;
+  if (!error) error = fd.Close();
+  if (!error && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  SyncFolder(folder);
+  return 0;
+}
+
+}  // namespace
+
+int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.get() < 0) return errno;
+  struct stat info {};
+  if (::fstat(source.get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  return ReplaceAtomically(to, mode_t{info.st_mode & 0777}, [&](int fd) {
+    if (int error = CopyContents(source.get(), fd)) return error;
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    return ::futimens(fd, times) == 0 ? 0 : errno;
+  });
+}
+
+int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes) {
+  std::optional<mode_t> mode;
+  struct stat existing {};
+  if (::stat(to.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
+  return ReplaceAtomically(to, mode,
+                           [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+int ReadHostFile(const std::filesystem::path& path, std::string* bytes) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  std::string content;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  *bytes = std::move(content);
+  return 0;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,41 @@
+// Windows paths of the emulated machine to host paths and back.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine.h"
+#include "platform/types.h"
+
+namespace platform::posix {
+
+// An absolute Windows path taken apart: "c:\a\..\B/" gives drive 'C' and {"B"}. `.` and `..`
+// are resolved by the text alone, as Windows does, never above the drive's root.
+struct WindowsPath {
+  char drive = 0;
+  std::vector<std::string> components;
+};
+
+// ERROR_PATH_NOT_FOUND for a path without a drive letter (relative or UNC).
+DWORD ParseWindowsPath(std::string_view text, WindowsPath* path);
+
+// Host path of the first `count` components of `path`: each one that exists is matched
+// case-insensitively against its folder's entries (an exact spelling wins); the first that does
+// not exist keeps its spelling, and so does everything after it. ERROR_NOT_READY for a drive
+// that is not mapped or whose folder is missing.
+DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
+                      std::filesystem::path* host);
+
+// Parse and resolve all components in one step.
+DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::filesystem::path* host);
+
+// The Windows path of a host path: under the drive whose folder holds it (longest match of
+// real paths), else under Z: (the host's root).
+std::string ToWindowsPath(const Machine& machine, const std::filesystem::path& host);
+
+// The Windows form of a drive root, "C:\".
+std::string DriveRoot(char letter);
+
+}  // namespace platform::posix

@@ -1,0 +1,128 @@
+// Folder, identity and version queries of the emulated machine.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/error.h"
+#include "service_parts.h"
+
+namespace platform::posix {
+
+namespace {
+
+constexpr char kWindowsFolder[] = "C:\\WINDOWS";
+constexpr char kSystemFolder[] = "C:\\WINDOWS\\system32";
+constexpr std::size_t kNetBiosNameLength = 15;
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string HostUserName() {
+  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name) {
+    return entry->pw_name;
+  }
+  return Environment("USER").value_or("user");
+}
+
+// A NetBIOS name: the host name's first label, upper case, at most 15 characters.
+std::string HostComputerName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return "LOCALHOST";
+  std::string name(host, std::strcspn(host, "."));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+  return name.substr(0, kNetBiosNameLength);
+}
+
+DWORD PlatformId() {
+  const std::optional<std::string> text = Environment("ZENLO_PLATFORM_ID");
+  if (!text) return VER_PLATFORM_WIN32_NT;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(text->c_str(), &end, 10);
+  if (text->empty() || *end != '\0' || errno != 0 || value > 0xffffffffUL || text->front() == '-') {
+    throw Error("Read the platform family from ZENLO_PLATFORM_ID (a number)", *text,
+                ERROR_INVALID_PARAMETER);
+  }
+  return static_cast<DWORD>(value);
+}
+
+// Folder queries: the length without the NUL, or the size needed with it.
+UINT CopyFolder(const std::string& folder, char* buffer, UINT size) {
+  const auto length = static_cast<UINT>(folder.size());
+  if (!buffer || size < length + 1) return length + 1;
+  std::memcpy(buffer, folder.c_str(), length + 1);
+  return length;
+}
+
+// Name queries: false with the size needed (NUL included) when the buffer is too small.
+bool CopyName(const std::string& name, char* buffer, DWORD* count) {
+  const auto needed = static_cast<DWORD>(name.size() + 1);
+  if (!buffer || *count < needed) {
+    *count = needed;
+    return false;
+  }
+  std::memcpy(buffer, name.c_str(), needed);
+  return true;
+}
+
+class PosixSysInfo final : public SysInfo {
+ public:
+  PosixSysInfo()
+      : userName_(Environment("ZENLO_USER_NAME").value_or(HostUserName())),
+        computerName_(Environment("ZENLO_COMPUTER_NAME").value_or(HostComputerName())),
+        platformId_(PlatformId()) {}
+
+  UINT GetWindowsDirectoryA(char* buffer, UINT size) override {
+    return CopyFolder(kWindowsFolder, buffer, size);
+  }
+
+  UINT GetSystemDirectoryA(char* buffer, UINT size) override {
+    return CopyFolder(kSystemFolder, buffer, size);
+  }
+
+  BOOL GetUserNameA(char* buffer, DWORD* count) override {
+    if (!count) return FALSE;
+    if (!CopyName(userName_, buffer, count)) return FALSE;
+    *count = static_cast<DWORD>(userName_.size() + 1);
+    return TRUE;
+  }
+
+  BOOL GetComputerNameA(char* buffer, DWORD* count) override {
+    if (!count) return FALSE;
+    if (!CopyName(computerName_, buffer, count)) return FALSE;
+    *count = static_cast<DWORD>(computerName_.size());
+    return TRUE;
+  }
+
+  BOOL GetVersionExA(OSVERSIONINFOA* info) override {
+    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return FALSE;
+    // The NT family reports 5.1; the others the last release of their line.
+    const bool nt = platformId_ == VER_PLATFORM_WIN32_NT;
+    info->dwMajorVersion = nt ? 5 : 4;
+    info->dwMinorVersion = nt ? 1 : 10;
+    info->dwBuildNumber = nt ? 2600 : 2222;
+    info->dwPlatformId = platformId_;
+    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+    return TRUE;
+  }
+
+ private:
+  std::string userName_;
+  std::string computerName_;
+  DWORD platformId_;
+};
+
+}  // namespace
+
+std::unique_ptr<SysInfo> MakeSysInfo() { return std::make_unique<PosixSysInfo>(); }
+
+}  // namespace platform::posix

@@ -1,0 +1,103 @@
+// Text rules of the emulated machine: ASCII case folding, wildcards, and argument quoting.
+#include "win_text.h"
+
+#include <algorithm>
+
+namespace platform::posix {
+
+namespace {
+
+char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Plain `*`/`?` match, iterative with one backtrack point, so long names cost no recursion.
+bool GlobMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || FoldChar(pattern[p]) == FoldChar(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool NeedsQuotes(std::string_view argument) {
+  return argument.empty() || argument.find_first_of(" \t\"") != std::string_view::npos;
+}
+
+void AppendQuoted(std::string& out, std::string_view argument) {
+  out += '"';
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped, so they stay literal.
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');  // they precede the closing quote
+  out += '"';
+}
+
+}  // namespace
+
+std::string AsciiFold(std::string_view text) {
+  std::string folded(text);
+  std::transform(folded.begin(), folded.end(), folded.begin(), FoldChar);
+  return folded;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldChar(x) == FoldChar(y);
+         });
+}
+
+bool LessIgnoreCase(std::string_view a, std::string_view b) {
+  const std::string fa = AsciiFold(a), fb = AsciiFold(b);
+  return fa != fb ? fa < fb : a < b;
+}
+
+bool HasWildcards(std::string_view pattern) {
+  return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (GlobMatch(pattern, name)) return true;
+  const bool nameHasDot = name.find('.') != std::string_view::npos;
+  if (nameHasDot || pattern.empty() || (pattern.back() != '.' && !pattern.ends_with(".*"))) {
+    return false;
+  }
+  // The name has no extension: "x.*" and "x." stand for "x" with an empty extension.
+  const std::size_t cut = pattern.back() == '.' ? 1 : 2;
+  return GlobMatch(pattern.substr(0, pattern.size() - cut), name);
+}
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    if (NeedsQuotes(argument)) {
+      AppendQuoted(text, argument);
+    } else {
+      text += argument;
+    }
+  }
+  return text;
+}
+
+}  // namespace platform::posix

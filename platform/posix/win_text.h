@@ -1,0 +1,25 @@
+// Text rules of the emulated machine: ASCII case folding, wildcards, and argument quoting.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::posix {
+
+// Windows compares names by folding ASCII letters only; other bytes compare as they are.
+std::string AsciiFold(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// Orders names as a case-insensitive listing does; names equal but for case keep byte order.
+bool LessIgnoreCase(std::string_view a, std::string_view b);
+
+bool HasWildcards(std::string_view pattern);
+// Windows wildcard match of one file name: `*` any run, `?` one character, letters
+// case-insensitive; "name.*" also matches "name" and "name." matches a name without a dot.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Forms a Windows argument text from separate arguments so that SplitArguments gives them back:
+// arguments that are empty or hold blanks or quotes are quoted by the runtime's rules.
+std::string JoinArguments(const std::vector<std::string>& arguments);
+
+}  // namespace platform::posix
