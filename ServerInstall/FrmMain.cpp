@@ -1,0 +1,213 @@
+// The wizard window's page logic: gate, Load, Next, Back, Cancel, Help, drive and license choices.
+#include "FrmMain.h"
+
+#include <string>
+#include <vector>
+
+#include "FrmMainLayout.h"
+#include "Installation.h"
+#include "ProgramMain.h"
+#include "SystemFolders.h"
+#include "TextCase.h"
+
+namespace zenlo {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// The drive list shows "C:" for the platform's "C:\".
+std::vector<std::string> DriveItems(const std::vector<std::string>& drives) {
+  std::vector<std::string> items;
+  for (std::string drive : drives) {
+    while (!drive.empty() && drive.back() == '\\') drive.pop_back();
+    items.push_back(std::move(drive));
+  }
+  return items;
+}
+
+std::string PageName(int index) { return "FraWizard(" + std::to_string(index) + ")"; }
+
+// Marks the installation as running for as long as it runs, also when it leaves by a failure.
+class InstallingScope {
+ public:
+  explicit InstallingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InstallingScope() { flag_ = false; }
+  InstallingScope(const InstallingScope&) = delete;
+  InstallingScope& operator=(const InstallingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+FrmMain::FrmMain(platform::Platform& platform, ModZenlo& settings, modRegistry& registry)
+    : platform_(platform),
+      settings_(settings),
+      registry_(registry),
+      window_(platform.ui(), FrmMainWindowDef(), FrmMainLayout()) {
+  // The layout names the license by its resource; the box itself holds the markup.
+  const std::string_view license = ui::ResourceBytes(kLicenseResource);
+  if (!license.empty()) Ctl("TxtLicense").SetText(std::string(license));
+  ConnectEvents();
+}
+
+void FrmMain::ConnectEvents() {
+  Ctl("CmdNext").onClick = Guarded(&FrmMain::Next);
+  Ctl("CmdBack").onClick = Guarded(&FrmMain::Back);
+  Ctl("CmdCancel").onClick = Guarded(&FrmMain::Cancel);
+  Ctl("CmdHelp").onClick = Guarded(&FrmMain::Help);
+  Ctl("OptInstallDefault").onClick = Guarded(&FrmMain::DefaultDriveChoice);
+  Ctl("OptInstallCustom").onClick = Guarded(&FrmMain::CustomDriveChoice);
+  Ctl("OptLicenseAccept").onClick = Guarded(&FrmMain::LicenseAccepted);
+  Ctl("OptLicenseReject").onClick = Guarded(&FrmMain::LicenseRejected);
+  const auto help = Guarded(&FrmMain::Help);
+  window_.onKeyDown = [help](int keyCode) {
+    if (keyCode == ui::kKeyF1) help();
+  };
+  window_.onCloseRequest = [this] { return CloseRequested(); };
+}
+
+std::function<void()> FrmMain::Guarded(void (FrmMain::*handler)()) {
+  return [this, handler] {
+    try {
+      (this->*handler)();
+    } catch (...) {
+      if (!failure_) failure_ = std::current_exception();
+      window_.Close();
+    }
+  };
+}
+
+void FrmMain::RethrowFailure() const {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+ui::Control& FrmMain::Page(int index) { return window_[PageName(index)]; }
+
+bool FrmMain::Load() {
+  if (UpperCase(platform_.processes().ArgumentText()) != kStartSwitch) {
+    ui::ShowMessage(platform_.ui(), kGateMessage, kProgramTitle, ui::MB_OK | ui::MB_ICONHAND);
+    return false;
+  }
+  settings_.windowsFolder = QueryWindowsFolder(platform_.sysinfo());
+  settings_.mediaFolder = AppendSeparator(platform_.processes().ProgramFolder());
+  settings_.databaseInstallerFolder = settings_.mediaFolder + "DBServer";
+  window_.SetCaption(kWindowTitle);
+  pageIndex_ = 0;
+  Page(0).SetVisible(true);
+  Ctl("Drive1").SetItems(DriveItems(platform_.files().GetLogicalDrives()));
+  Ctl("OptInstallDefault").Select();
+  RethrowFailure();  // the drive choice ran as an event handler: a machine without drive C:
+  for (int index = 1; index <= kLastPage; ++index) Page(index).SetVisible(false);
+  Ctl("TxtUserName").SetText(ProperCase(QueryUserName(platform_.sysinfo())));
+  Ctl("TxtOrganization").SetText(ProperCase(QueryComputerName(platform_.sysinfo())));
+  return true;
+}
+
+void FrmMain::Show() { window_.Show(); }
+
+void FrmMain::ShowPage(int index) {
+  Page(pageIndex_).SetVisible(false);
+  pageIndex_ = index;
+  Page(pageIndex_).SetVisible(true);
+}
+
+void FrmMain::ApplyCaptionRule() {
+  std::string caption = kWindowTitle;
+  if (pageIndex_ != 0) caption += kStepSuffix + std::to_string(pageIndex_);
+  window_.SetCaption(std::move(caption));
+}
+
+void FrmMain::Next() {
+  ui::Control& next = Ctl("CmdNext");
+  if (pageIndex_ + 1 <= kLastPage) ShowPage(pageIndex_ + 1);
+  if (next.text() != kNextCaption) {
+    Finish();
+    return;
+  }
+  ApplyCaptionRule();
+  if (pageIndex_ == 1 && !Ctl("OptLicenseAccept").selected()) {
+    Ctl("OptLicenseReject").Select();
+    next.SetEnabled(false);
+  } else if (pageIndex_ == kLastPage) {
+    settings_.installDrive = Ctl("Drive1").drive().substr(0, 2);
+    next.SetText(kFinishCaption);
+  }
+  Ctl("CmdBack").SetEnabled(true);
+}
+
+void FrmMain::Back() {
+  // CmdBack is disabled on the first page; this keeps the page index in range regardless.
+  if (pageIndex_ == 0) return;
+  ShowPage(pageIndex_ - 1);
+  ui::Control& next = Ctl("CmdNext");
+  next.SetEnabled(true);
+  next.SetText(kNextCaption);
+  if (pageIndex_ == 0) Ctl("CmdBack").SetEnabled(false);
+  ApplyCaptionRule();
+}
+
+void FrmMain::Cancel() {
+  const int answer = ui::ShowMessage(platform_.ui(), kCancelQuestion, kProgramTitle,
+                                     ui::MB_YESNO | ui::MB_ICONEXCLAMATION);
+  if (answer == ui::IDYES) window_.Close();
+}
+
+void FrmMain::Help() {
+  const std::string commandLine = "Notepad " + settings_.mediaFolder + kReadmeFile;
+  platform::DWORD processId = 0;
+  const platform::DWORD code =
+      platform_.processes().StartProcess(commandLine, platform::SW_SHOWNORMAL, &processId);
+  if (code == platform::ERROR_SUCCESS) return;
+  // A viewer that cannot start is no reason to end the installation: report it and stay.
+  const platform::Error error("Start program", commandLine, code);
+  ui::ShowMessage(platform_.ui(), ErrorReportText(kProgramTitle, error), kProgramTitle,
+                  ui::MB_OK | ui::MB_ICONHAND);
+}
+
+// The installation lets the window process events while it waits; closing the window under it
+// would leave a half-done installation behind a vanished window.
+bool FrmMain::CloseRequested() { return !installing_; }
+
+void FrmMain::DefaultDriveChoice() {
+  ui::Control& drive = Ctl("Drive1");
+  drive.SetBackColor(ui::kColorButtonFace);
+  drive.SetEnabled(false);
+  drive.SetDrive(kDefaultDrive);
+}
+
+void FrmMain::CustomDriveChoice() {
+  ui::Control& drive = Ctl("Drive1");
+  drive.SetBackColor(ui::kColorWhite);
+  drive.SetEnabled(true);
+  drive.SetFocus();  // so that the user can pick a drive at once
+}
+
+void FrmMain::LicenseAccepted() { Ctl("CmdNext").SetEnabled(true); }
+
+void FrmMain::LicenseRejected() { Ctl("CmdNext").SetEnabled(false); }
+
+void FrmMain::Finish() {
+  {
+    InstallingScope installing(installing_);
+    Installation(platform_, window_, settings_, registry_).RunInstallation();
+  }
+  registry_.DeleteRegValue(platform::HKEY_LOCAL_MACHINE, kRunKey, "SetupOnce");
+  finished_ = true;
+  window_.Close();
+}
+
+int RunWizard(platform::Platform& platform) {
+  ModZenlo settings;
+  modRegistry registry(platform.registry());
+  FrmMain form(platform, settings, registry);
+  if (!form.Load()) return kExitGate;
+  form.Show();
+  platform.ui().Run();
+  form.RethrowFailure();
+  return form.finished() ? kExitNormal : kExitDeclined;
+}
+
+}  // namespace zenlo

@@ -1,0 +1,34 @@
+# zenlo_wizard: the wizard window and its page logic; zenlo_server: the program Zenlo Server.exe.
+add_library(zenlo_wizard STATIC FrmMain.cpp FrmMainLayout.cpp TextCase.cpp)
+target_include_directories(zenlo_wizard PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zenlo_wizard PUBLIC zenlo_engine zenlo_common)
+
+# The pictures and the license are compiled into the program; Readme.txt stays a medium file.
+set(wizard_resource_dir ${CMAKE_CURRENT_SOURCE_DIR}/resources)
+set(wizard_resources
+  banner=${wizard_resource_dir}/banner.png
+  icon=${wizard_resource_dir}/icon-32.png
+  icon-16=${wizard_resource_dir}/icon-16.png
+  license=${wizard_resource_dir}/license.rtf
+)
+set(wizard_resource_files ${wizard_resources})
+list(TRANSFORM wizard_resource_files REPLACE "^[^=]*=" "")
+set(wizard_resources_cpp ${CMAKE_CURRENT_BINARY_DIR}/WizardResources.cpp)
+add_custom_command(
+  OUTPUT ${wizard_resources_cpp}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${wizard_resources_cpp} "-DRESOURCES=${wizard_resources}"
+          -P ${wizard_resource_dir}/embed.cmake
+  DEPENDS ${wizard_resource_files} ${wizard_resource_dir}/embed.cmake
+  COMMENT "Embedding the wizard's pictures and license"
+  VERBATIM)
+add_library(zenlo_wizard_resources STATIC ${wizard_resources_cpp})
+target_include_directories(zenlo_wizard_resources PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zenlo_wizard_resources PUBLIC zenlo_platform_core)
+
+# The host platform needs the emulated machine's services and the FLTK peers.
+if(TARGET zenlo_host_platform AND TARGET zenlo_platform_posix AND TARGET zenlo_ui_fltk)
+  add_executable(zenlo_server main.cpp)
+  set_target_properties(zenlo_server PROPERTIES OUTPUT_NAME "Zenlo Server" SUFFIX ".exe")
+  target_link_libraries(zenlo_server PRIVATE zenlo_wizard zenlo_wizard_resources
+                                             zenlo_host_platform)
+endif()

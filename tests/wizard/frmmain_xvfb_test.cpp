@@ -1,0 +1,239 @@
+// The real Zenlo Server.exe on an X display, driven with the keyboard as a person would.
+// With ZENLO_SCREENSHOT_DIR set, each page is also saved there as pageN.png.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kTitle[] = "Zenlo 2.8 Server Installation Wizard";
+constexpr char kWizardPattern[] = "^Zenlo 2\\.8 Server Installation Wizard";
+constexpr char kBoxPattern[] = "^Zenlo Server$";
+// Bounds for things to appear on a loaded machine; reaching one is a failure, not a measure.
+constexpr auto kPatience = 20s;
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
+}
+
+// Polls until `probe` gives a value, sleeping between tries; nothing after kPatience.
+template <typename T>
+std::optional<T> WaitFor(const std::function<std::optional<T>()>& probe) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto value = probe()) return value;
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+// The first window whose name matches the regular expression.
+std::optional<std::string> FindWindow(const std::string& pattern) {
+  return WaitFor<std::string>([&]() -> std::optional<std::string> {
+    std::istringstream ids(Shell("xdotool search --name '" + pattern + "' 2>/dev/null"));
+    std::string id;
+    if (std::getline(ids, id) && !id.empty()) return id;
+    return std::nullopt;
+  });
+}
+
+bool WaitForName(const std::string& id, const std::string& name) {
+  return WaitFor<bool>([&]() -> std::optional<bool> {
+           if (Shell("xdotool getwindowname " + id + " 2>/dev/null") == name) return true;
+           return std::nullopt;
+         })
+      .has_value();
+}
+
+// Focuses the window, then types the keys through the X test extension, as a keyboard does.
+void PressKeys(const std::string& windowId, const std::string& keys) {
+  Shell("xdotool windowfocus --sync " + windowId + " 2>/dev/null");
+  Shell("xdotool key --delay 50 " + keys);
+}
+
+class Program {
+ public:
+  Program(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv{const_cast<char*>(ZENLO_SERVER_EXE)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (::posix_spawn(&pid_, ZENLO_SERVER_EXE, nullptr, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = 0;
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // The exit status once the program has ended by itself.
+  std::optional<int> WaitForExit() {
+    if (!status_) {
+      status_ = WaitFor<int>([&]() -> std::optional<int> {
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WNOHANG) != pid_) return std::nullopt;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      });
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::optional<int> status_;
+};
+
+class WizardOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    char pattern[] = "/tmp/zenlo-wizard-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  std::unique_ptr<Program> Start(const std::vector<std::string>& arguments) {
+    auto program = std::make_unique<Program>(
+        arguments, std::vector<std::string>{"ZENLO_MACHINE=" + (folder_ / "machine").string(),
+                                            "ZENLO_UI_JOURNAL=" + Journal().string()});
+    EXPECT_TRUE(program->started());
+    return program;
+  }
+
+  fs::path Journal() const { return folder_ / "journal.txt"; }
+
+  std::vector<std::string> JournalLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(Journal());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  bool WaitForJournalLine(const std::string& line) {
+    return WaitFor<bool>([&]() -> std::optional<bool> {
+             for (const std::string& l : JournalLines()) {
+               if (l == line) return true;
+             }
+             return std::nullopt;
+           })
+        .has_value();
+  }
+
+  static void Screenshot(const std::string& windowId, int page) {
+    const char* dir = std::getenv("ZENLO_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    Shell("import -window " + windowId + " '" + std::string(dir) + "/page" + std::to_string(page) +
+          ".png'");
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(WizardOnScreen, KeyboardWalksThePagesAndCancelEndsTheProgram) {
+  auto program = Start({"/S:R7KP25HW41"});
+  const auto window = FindWindow(kWizardPattern);
+  ASSERT_TRUE(window) << "no wizard window";
+  Screenshot(*window, 0);
+
+  struct Step {
+    const char* keys;
+    int page;
+  };
+  // Enter presses Next, the default button, unless Next is disabled; Alt with the underlined
+  // letter presses that control.
+  const Step steps[] = {
+      {"Return", 1},       {"Return", 1},  // Next is disabled until the license is accepted
+      {"alt+a Return", 2}, {"Return", 3}, {"alt+b", 2}, {"alt+n", 3},
+  };
+  int page = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    PressKeys(*window, step.keys);
+    const std::string caption = std::string(kTitle) + " - Step " + std::to_string(step.page);
+    ASSERT_TRUE(WaitForName(*window, caption))
+        << "caption: " << Shell("xdotool getwindowname " + *window);
+    EXPECT_TRUE(WaitForJournalLine("caption\t" + caption));
+    if (step.page != page) Screenshot(*window, page = step.page);
+  }
+
+  PressKeys(*window, "alt+c");
+  EXPECT_TRUE(WaitForJournalLine(
+      "msgbox\tZenlo Server\t34\tAre you sure you want to cancel Zenlo Server installation?"));
+  const auto question = FindWindow(kBoxPattern);
+  ASSERT_TRUE(question) << "no cancel question";
+  PressKeys(*question, "y");
+  EXPECT_EQ(program->WaitForExit(), 1);
+}
+
+TEST_F(WizardOnScreen, F1OpensTheReadmeInNotepad) {
+  auto program = Start({"/s:r7kp25hw41"});
+  const auto window = FindWindow(kWizardPattern);
+  ASSERT_TRUE(window) << "no wizard window";
+  PressKeys(*window, "Return F1");
+  ASSERT_TRUE(WaitForName(*window, std::string(kTitle) + " - Step 1"));
+  const auto viewer = FindWindow("Readme\\.txt - Notepad$");
+  EXPECT_TRUE(viewer) << "no Notepad window";
+  if (viewer) Shell("xdotool windowkill " + *viewer);
+  for (const std::string& line : JournalLines()) {
+    EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
+  }
+  PressKeys(*window, "alt+c");
+  const auto question = FindWindow(kBoxPattern);
+  ASSERT_TRUE(question) << "no cancel question";
+  PressKeys(*question, "Return");  // Yes is the default button
+  EXPECT_EQ(program->WaitForExit(), 1);
+}
+
+TEST_F(WizardOnScreen, WithoutTheSwitchOnlyTheGateMessageShows) {
+  auto program = Start({});
+  EXPECT_TRUE(WaitForJournalLine(
+      "msgbox\tZenlo Server\t10\tPlease run setup.exe to install Zenlo 2.8 Server"));
+  const auto box = FindWindow(kBoxPattern);
+  ASSERT_TRUE(box) << "no gate message";
+  EXPECT_EQ(Shell("xdotool search --name '" + std::string(kWizardPattern) + "' 2>/dev/null"), "");
+  PressKeys(*box, "Return");
+  EXPECT_EQ(program->WaitForExit(), 3);
+  EXPECT_EQ(JournalLines().size(), 1u);
+}
+
+}  // namespace
