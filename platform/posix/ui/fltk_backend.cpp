@@ -1,0 +1,417 @@
+// The FLTK window backend: hosts of shown windows, key preview and the event loop.
+#include "fltk_backend.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fltk_keys.h"
+#include "fltk_look.h"
+#include "fltk_message_box.h"
+#include "fltk_peers.h"
+#include "platform/error.h"
+
+namespace platform::posix {
+
+namespace {
+
+// The window waits for its model: the close box asks, Escape does nothing.
+class HostWindow : public Fl_Double_Window {
+ public:
+  HostWindow(int w, int h) : Fl_Double_Window(w, h) { end(); }
+};
+
+bool OpenDisplay() {
+  if (fl_display) return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  fl_open_display(display);
+  return true;
+}
+
+std::unique_ptr<Fl_PNG_Image> DecodePng(const std::string& name) {
+  const std::string_view bytes = ui::ResourceBytes(name);
+  if (bytes.empty()) return nullptr;
+  auto image = std::make_unique<Fl_PNG_Image>(name.c_str(),
+                                              reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<int>(bytes.size()));
+  if (image->w() <= 0 || image->h() <= 0) return nullptr;
+  return image;
+}
+
+}  // namespace
+
+// One shown window: its FLTK window and the peers of its controls.
+struct Host {
+  ui::Window* model = nullptr;
+  bool retired = false;
+  std::vector<std::unique_ptr<Fl_PNG_Image>> icons;
+  // Declared before the window so that they outlive its widgets (a text display keeps its
+  // buffers until it is deleted).
+  std::vector<std::unique_ptr<ControlPeer>> peers;
+  std::unique_ptr<HostWindow> window;
+
+  ControlPeer* PeerOf(const ui::Control& control) const {
+    for (const auto& peer : peers) {
+      if (&peer->control() == &control) return peer.get();
+    }
+    return nullptr;
+  }
+  ControlPeer* PeerOf(const Fl_Widget* widget) const {
+    for (const auto& peer : peers) {
+      if (peer->widget() == widget) return peer.get();
+    }
+    return nullptr;
+  }
+};
+
+class FltkBackend::Impl : public InputSink {
+ public:
+  Impl() : previousDispatch_(Fl::event_dispatch()), previousCurrent_(current_) {
+    current_ = this;
+    Fl::event_dispatch(&Impl::Dispatch);
+    Fl::background(212, 208, 200);  // the button face of the classic Windows scheme
+    Fl::scrollbar_size(16);
+  }
+
+  ~Impl() override {
+    while (!hosts_.empty()) Retire(*hosts_.front());
+    retired_.clear();
+    current_ = previousCurrent_;
+    Fl::event_dispatch(previousDispatch_);
+  }
+
+  void Deliver(const std::function<void()>& input) override {
+    ++depth_;
+    try {
+      input();
+    } catch (...) {
+      if (!pending_) pending_ = std::current_exception();
+    }
+    --depth_;
+  }
+
+  int MessageBox(const std::string& text, const std::string& title, unsigned flags) {
+    if (!OpenDisplay()) {
+      std::cerr << title << ": " << text << "\n";
+      return CautiousAnswer(flags);
+    }
+    return RunMessageBox(text, title, flags);
+  }
+
+  void ProcessPendingEvents() {
+    Fl::wait(0.05);
+    AfterEvents();
+  }
+
+  void Run() {
+    AfterEvents();
+    while (!hosts_.empty()) {
+      Fl::wait();
+      AfterEvents();
+    }
+  }
+
+  void Show(ui::Window& model);
+
+  void Close(ui::Window& model) {
+    if (Host* host = HostOf(model)) {
+      (void)host;
+      model.AttachPeer(nullptr);  // the window link retires the host
+    }
+  }
+
+  // Detaches the model and hides the window; the FLTK objects go later, outside any callback.
+  void Retire(Host& host) {
+    if (host.retired) return;
+    host.retired = true;
+    for (const auto& control : host.model->controls()) control->AttachPeer(nullptr);
+    host.window->hide();
+    const auto it =
+        std::find_if(hosts_.begin(), hosts_.end(), [&](const auto& h) { return h.get() == &host; });
+    if (it != hosts_.end()) {
+      retired_.push_back(std::move(*it));
+      hosts_.erase(it);
+    }
+  }
+
+  void SyncWindow(Host& host) {
+    ui::Window& model = *host.model;
+    if (!host.window->label() || model.caption() != host.window->label()) {
+      host.window->copy_label(model.caption().c_str());
+    }
+    if (!host.window->shown() || !model.focus()) return;
+    if (ControlPeer* peer = host.PeerOf(*model.focus())) {
+      Fl_Widget* widget = peer->widget();
+      if (Fl::focus() != widget && widget->visible_r() && widget->active_r()) widget->take_focus();
+    }
+  }
+
+  Host* HostOf(const ui::Window& model) const {
+    for (const auto& host : hosts_) {
+      if (host->model == &model) return host.get();
+    }
+    return nullptr;
+  }
+
+  Host* HostOf(const ui::Control& control) const { return HostOf(control.window()); }
+
+ private:
+  // The model's link to its window: syncs the caption and focus, and retires the host when the
+  // model drops it (Close, or a window destroyed while shown).
+  class WindowLink : public ui::Peer {
+   public:
+    WindowLink(Impl& impl, Host& host) : impl_(impl), host_(host) {}
+    ~WindowLink() override { impl_.Retire(host_); }
+    void Sync() override { impl_.SyncWindow(host_); }
+
+   private:
+    Impl& impl_;
+    Host& host_;
+  };
+
+  class ControlLink : public ui::Peer {
+   public:
+    explicit ControlLink(ControlPeer& peer) : peer_(peer) {}
+    void Sync() override { peer_.Sync(); }
+
+   private:
+    ControlPeer& peer_;
+  };
+
+  void CreatePeers(Host& host);
+  void ApplyIcon(Host& host);
+  void PlaceAndShow(Host& host);
+
+  void AfterEvents() {
+    if (depth_ == 0) retired_.clear();
+    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+  }
+
+  static int Dispatch(int event, Fl_Window* window) {
+    Impl* self = current_;
+    if (self && event == FL_KEYBOARD && (!Fl::modal() || Fl::modal() == window)) {
+      for (const auto& host : self->hosts_) {
+        if (host->window.get() == window && self->PreviewKey(*host)) return 1;
+      }
+    }
+    const int handled = Fl::handle_(event, window);
+    if (self && (event == FL_PUSH || event == FL_KEYBOARD || event == FL_FOCUS)) {
+      self->FollowFocus();
+    }
+    return handled;
+  }
+
+  // Key preview. Returns true when the window used the key (Tab, Enter, Alt with an access
+  // key); every key reaches KeyDown first either way.
+  bool PreviewKey(Host& host) {
+    ui::Window& model = *host.model;
+    const int key = Fl::event_key();
+    const int state = Fl::event_state();
+    const int code = VirtualKeyCode(key);
+    if (code != 0) Deliver([&model, code] { model.KeyDown(code); });
+    if (host.retired) return true;  // the handler closed the window
+    if (key == FL_Tab && !(state & (FL_CTRL | FL_ALT | FL_META))) {
+      MoveFocus(host, (state & FL_SHIFT) ? -1 : 1);
+      return true;
+    }
+    if (key == FL_Enter || key == FL_KP_Enter) {
+      PressEnter(host);
+      return true;
+    }
+    if ((state & FL_ALT) && code != 0) return ClickAccessKey(host, static_cast<char>(code));
+    return false;
+  }
+
+  std::vector<ui::Control*> KeyboardStops(const Host& host) const {
+    std::vector<ui::Control*> stops;
+    for (ui::Control* control : host.model->TabOrder()) {
+      const ControlPeer* peer = host.PeerOf(*control);
+      if (peer && peer->focusable() && control->enabled() && control->IsShown()) {
+        stops.push_back(control);
+      }
+    }
+    return stops;
+  }
+
+  void MoveFocus(Host& host, int step) {
+    const std::vector<ui::Control*> stops = KeyboardStops(host);
+    if (stops.empty()) return;
+    const int n = static_cast<int>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), host.model->focus());
+    const int from = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
+    ui::Control* next = stops[static_cast<std::size_t>(((from + step) % n + n) % n)];
+    Deliver([next] { next->SetFocus(); });
+  }
+
+  // Enter presses a focused push button, as in a Windows form; elsewhere the default button.
+  void PressEnter(Host& host) {
+    ui::Window& model = *host.model;
+    ui::Control* focused = model.focus();
+    if (focused && focused->kind() == ui::Kind::PushButton && focused->enabled() &&
+        focused->IsShown()) {
+      Deliver([focused] { focused->Click(); });
+      return;
+    }
+    Deliver([&model] { model.PressEnter(); });
+  }
+
+  bool ClickAccessKey(Host& host, char letter) {
+    for (const auto& control : host.model->controls()) {
+      const ui::Kind kind = control->kind();
+      if ((kind != ui::Kind::PushButton && kind != ui::Kind::OptionButton) ||
+          AccessKey(control->text()) != letter || !control->enabled() || !control->IsShown()) {
+        continue;
+      }
+      ui::Control* target = control.get();
+      Deliver([target] {
+        if (target->kind() == ui::Kind::OptionButton) target->SetFocus();
+        target->Click();
+      });
+      return true;
+    }
+    return false;
+  }
+
+  // A click into a control moves FLTK's focus; the model follows, so Tab goes on from there.
+  void FollowFocus() {
+    for (const auto& host : hosts_) {
+      const ControlPeer* peer = host->PeerOf(Fl::focus());
+      if (!peer || host->retired || host->model->focus() == &peer->control()) continue;
+      ui::Control* control = &peer->control();
+      Deliver([control] { control->SetFocus(); });
+      return;
+    }
+  }
+
+  static inline Impl* current_ = nullptr;
+
+  Fl_Event_Dispatch previousDispatch_;
+  Impl* previousCurrent_;
+  std::vector<std::unique_ptr<Host>> hosts_;
+  std::vector<std::unique_ptr<Host>> retired_;
+  std::exception_ptr pending_;
+  int depth_ = 0;  // model handlers running from FLTK callbacks
+  bool showStateUsed_ = false;
+};
+
+void FltkBackend::Impl::Show(ui::Window& model) {
+  if (HostOf(model)) return;
+  if (!OpenDisplay()) {
+    const char* display = std::getenv("DISPLAY");
+    throw Error("Open the display", display ? display : "DISPLAY is not set", ERROR_NOT_READY);
+  }
+  RegisterWindowFonts();
+  auto owned = std::make_unique<Host>();
+  Host& host = *owned;
+  host.model = &model;
+  Fl_Group::current(nullptr);
+  host.window = std::make_unique<HostWindow>(TwipsToPixels(model.def().clientWidth),
+                                             TwipsToPixels(model.def().clientHeight));
+  host.window->color(ToFltkColor(ui::kColorWindowDefault));
+  hosts_.push_back(std::move(owned));
+
+  CreatePeers(host);
+  for (const auto& peer : host.peers) {
+    peer->control().AttachPeer(std::make_unique<ControlLink>(*peer));
+  }
+  model.AttachPeer(std::make_unique<WindowLink>(*this, host));
+  ApplyIcon(host);
+  host.window->callback(
+      [](Fl_Widget*, void* data) {
+        // Escape also calls a window's callback in FLTK; only the close box asks to close.
+        if (Fl::event() != FL_CLOSE) return;
+        auto* link = static_cast<Host*>(data);
+        ui::Window* window = link->model;
+        current_->Deliver([window] { window->RequestClose(); });
+      },
+      &host);
+  SyncWindow(host);
+  PlaceAndShow(host);
+  SyncWindow(host);  // the focus can be given once the window is shown
+}
+
+void FltkBackend::Impl::CreatePeers(Host& host) {
+  const auto& controls = host.model->controls();
+  const ui::Font& windowFont = host.model->def().font;
+  // Containers first, whatever the order of the layout table.
+  std::function<ControlPeer&(ui::Control&)> ensure = [&](ui::Control& control) -> ControlPeer& {
+    if (ControlPeer* existing = host.PeerOf(control)) return *existing;
+    PeerPlace place{host.window.get(), 0, 0, &windowFont};
+    if (ui::Control* container = control.container()) {
+      ControlPeer& parent = ensure(*container);
+      if (parent.group()) place.parent = parent.group();
+      place.originX = parent.widget()->x();
+      place.originY = parent.widget()->y();
+    }
+    host.peers.push_back(CreatePeer(control, place, *this));
+    return *host.peers.back();
+  };
+  for (const auto& control : controls) ensure(*control);
+}
+
+void FltkBackend::Impl::ApplyIcon(Host& host) {
+  const std::string& name = host.model->def().iconResource;
+  if (name.empty()) return;
+  for (const std::string& variant : {name, name + "-16"}) {
+    if (auto image = DecodePng(variant)) host.icons.push_back(std::move(image));
+  }
+  if (host.icons.empty()) return;
+  std::vector<const Fl_RGB_Image*> images;
+  for (const auto& image : host.icons) images.push_back(image.get());
+  host.window->icons(images.data(), static_cast<int>(images.size()));
+}
+
+void FltkBackend::Impl::PlaceAndShow(Host& host) {
+  HostWindow& window = *host.window;
+  window.size_range(window.w(), window.h(), window.w(), window.h());  // not resizable
+  int sx, sy, sw, sh;
+  Fl::screen_work_area(sx, sy, sw, sh, 0);
+  window.position(sx + (sw - window.w()) / 2, sy + (sh - window.h()) / 2);
+
+  std::string showState = "1";
+  if (!showStateUsed_) {
+    showStateUsed_ = true;
+    if (const char* value = std::getenv("ZENLO_SHOW")) showState = value;
+  }
+  if (showState == "0") return;  // hidden: the window exists but is never mapped
+  if (showState == "2") {
+    window.iconize();
+  } else {
+    window.show();
+  }
+}
+
+FltkBackend::FltkBackend() : impl_(std::make_unique<Impl>()) {}
+FltkBackend::~FltkBackend() = default;
+
+int FltkBackend::MessageBoxA(const std::string& text, const std::string& title, unsigned flags) {
+  return impl_->MessageBox(text, title, flags);
+}
+
+void FltkBackend::ProcessPendingEvents() { impl_->ProcessPendingEvents(); }
+void FltkBackend::ShowWindow(ui::Window& window) { impl_->Show(window); }
+void FltkBackend::CloseWindow(ui::Window& window) { impl_->Close(window); }
+void FltkBackend::Run() { impl_->Run(); }
+
+Fl_Window* FltkBackend::FlWindowOf(const ui::Window& window) const {
+  const Host* host = impl_->HostOf(window);
+  return host ? host->window.get() : nullptr;
+}
+
+Fl_Widget* FltkBackend::WidgetOf(const ui::Control& control) const {
+  const Host* host = impl_->HostOf(control);
+  const ControlPeer* peer = host ? host->PeerOf(control) : nullptr;
+  return peer ? peer->widget() : nullptr;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,60 @@
+// The FLTK widgets that stand for the model's controls, one peer per control.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui.h"
+
+class Fl_Group;
+class Fl_Widget;
+
+namespace platform::posix {
+
+// Where a peer hands the user's input to the model. The backend runs it so that an exception
+// raised by a handler is carried out of FLTK's callback to the event loop.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void Deliver(const std::function<void()>& input) = 0;
+};
+
+class ControlPeer {
+ public:
+  explicit ControlPeer(ui::Control& control) : control_(control) {}
+  virtual ~ControlPeer() = default;
+  ControlPeer(const ControlPeer&) = delete;
+  ControlPeer& operator=(const ControlPeer&) = delete;
+
+  ui::Control& control() const { return control_; }
+  virtual Fl_Widget* widget() const = 0;
+  // Frames hold the peers of their controls.
+  virtual Fl_Group* group() const { return nullptr; }
+  // Whether the control takes the keyboard focus (Tab stops at it).
+  virtual bool focusable() const { return false; }
+  // Mirrors the model's state on the screen.
+  virtual void Sync() = 0;
+
+ protected:
+  // Enabled and visible, which every peer mirrors alike.
+  void SyncState(Fl_Widget& widget) const;
+
+ private:
+  ui::Control& control_;
+};
+
+struct PeerPlace {
+  Fl_Group* parent = nullptr;  // the window or the container's frame
+  int originX = 0;             // the container's client origin, in window pixels
+  int originY = 0;
+  const ui::Font* windowFont = nullptr;
+};
+
+// Creates the widget of a control inside place.parent, in its initial state.
+std::unique_ptr<ControlPeer> CreatePeer(ui::Control& control, const PeerPlace& place,
+                                        InputSink& input);
+
+// Twips to pixels, rounded to the nearest pixel.
+int TwipsToPixels(int twips);
+
+}  // namespace platform::posix

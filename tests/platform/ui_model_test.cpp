@@ -1,0 +1,228 @@
+// The control model's rules without a screen: option groups, clicks, Enter, drives, the journal.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/error.h"
+#include "platform/ui.h"
+
+namespace platform::ui {
+namespace {
+
+class NullBackend : public Backend {
+ public:
+  int MessageBoxA(const std::string&, const std::string&, unsigned) override { return IDOK; }
+  void ProcessPendingEvents() override {}
+  void ShowWindow(Window&) override {}
+  void CloseWindow(Window&) override {}
+  void Run() override {}
+};
+
+ControlDef Def(std::string name, Kind kind, std::string container = "") {
+  ControlDef def;
+  def.name = std::move(name);
+  def.kind = kind;
+  def.container = std::move(container);
+  return def;
+}
+
+WindowDef Titled(std::string caption) {
+  WindowDef def;
+  def.caption = std::move(caption);
+  return def;
+}
+
+// Counts the clicks each control raises.
+struct ClickCounter {
+  explicit ClickCounter(Window& window) {
+    for (const auto& control : window.controls()) {
+      control->onClick = [this, name = control->name()] { ++clicks[name]; };
+    }
+  }
+  std::map<std::string, int> clicks;
+};
+
+TEST(UiModel, SelectingAnOptionDeselectsOnlyItsOwnGroup) {
+  NullBackend backend;
+  Window window(
+      backend, {},
+      {Def("FraA", Kind::Frame), Def("FraB", Kind::Frame), Def("OptA1", Kind::OptionButton, "FraA"),
+       Def("OptA2", Kind::OptionButton, "FraA"), Def("OptB1", Kind::OptionButton, "FraB")});
+  ClickCounter counter(window);
+  window["OptA1"].Select();
+  window["OptB1"].Select();
+
+  window["OptA2"].Select();
+  EXPECT_FALSE(window["OptA1"].selected());
+  EXPECT_TRUE(window["OptA2"].selected());
+  EXPECT_TRUE(window["OptB1"].selected()) << "a button of another container is no partner";
+
+  window["OptA2"].Select();  // selecting the selected one raises click again
+  EXPECT_EQ(counter.clicks["OptA1"], 1);
+  EXPECT_EQ(counter.clicks["OptA2"], 2);
+  EXPECT_EQ(counter.clicks["OptB1"], 1);
+}
+
+TEST(UiModel, ClickHandlerSeesPartnerAlreadyDeselected) {
+  NullBackend backend;
+  Window window(backend, {}, {Def("Opt1", Kind::OptionButton), Def("Opt2", Kind::OptionButton)});
+  window["Opt1"].Select();
+  bool partnerSelectedDuringClick = true;
+  window["Opt2"].onClick = [&] { partnerSelectedDuringClick = window["Opt1"].selected(); };
+  window["Opt2"].Click();
+  EXPECT_FALSE(partnerSelectedDuringClick);
+}
+
+TEST(UiModel, UserClickReachesOnlyEnabledShownControls) {
+  struct Row {
+    const char* what;
+    bool enabled, visible, frameVisible;
+    int expectedClicks;
+  };
+  const Row rows[] = {
+      {"enabled and shown", true, true, true, 1},
+      {"disabled", false, true, true, 0},
+      {"hidden", true, false, true, 0},
+      {"inside a hidden frame", true, true, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (Kind kind : {Kind::PushButton, Kind::OptionButton}) {
+      NullBackend backend;
+      Window window(backend, {}, {Def("Fra", Kind::Frame), Def("Cmd", kind, "Fra")});
+      ClickCounter counter(window);
+      window["Cmd"].SetEnabled(row.enabled);
+      window["Cmd"].SetVisible(row.visible);
+      window["Fra"].SetVisible(row.frameVisible);
+      window["Cmd"].Click();
+      EXPECT_EQ(counter.clicks["Cmd"], row.expectedClicks);
+      EXPECT_EQ(window["Cmd"].selected(), kind == Kind::OptionButton && row.expectedClicks == 1);
+    }
+  }
+}
+
+TEST(UiModel, EnterPressesTheDefaultButtonOnlyWhileEnabled) {
+  NullBackend backend;
+  ControlDef next = Def("CmdNext", Kind::PushButton);
+  next.isDefault = true;
+  Window window(backend, {}, {Def("CmdBack", Kind::PushButton), next});
+  ClickCounter counter(window);
+
+  window.PressEnter();
+  window["CmdNext"].SetEnabled(false);
+  window.PressEnter();
+  EXPECT_EQ(counter.clicks["CmdNext"], 1);
+  EXPECT_EQ(counter.clicks["CmdBack"], 0);
+}
+
+TEST(UiModel, IsShownFollowsEveryContainer) {
+  NullBackend backend;
+  Window window(backend, {},
+                {Def("Outer", Kind::Frame), Def("Inner", Kind::Frame, "Outer"),
+                 Def("Lbl", Kind::Label, "Inner")});
+  struct Row {
+    bool outer, inner, label, shown;
+  };
+  const Row rows[] = {{true, true, true, true},
+                      {false, true, true, false},
+                      {true, false, true, false},
+                      {true, true, false, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.outer << row.inner << row.label);
+    window["Outer"].SetVisible(row.outer);
+    window["Inner"].SetVisible(row.inner);
+    window["Lbl"].SetVisible(row.label);
+    EXPECT_EQ(window["Lbl"].IsShown(), row.shown);
+    EXPECT_EQ(window["Lbl"].visible(), row.label) << "own visibility is kept";
+  }
+}
+
+TEST(UiModel, SetDriveMatchesTheLetterAndRejectsAMissingDrive) {
+  NullBackend backend;
+  Window window(backend, {}, {Def("Drive1", Kind::DriveList)});
+  Control& drive = window["Drive1"];
+  drive.SetItems({"c:", "d: [DATA]"});
+
+  drive.SetDrive("C:\\");
+  EXPECT_EQ(drive.drive(), "c:");
+  drive.SetDrive("d");
+  EXPECT_EQ(drive.drive(), "d: [DATA]");
+  for (const char* missing : {"E:\\", ""}) {
+    SCOPED_TRACE(missing);
+    EXPECT_THROW(drive.SetDrive(missing), platform::Error);
+    EXPECT_EQ(drive.drive(), "d: [DATA]") << "a failed choice keeps the current drive";
+  }
+}
+
+TEST(UiModel, ShowFocusesTheFirstControlInTabOrderThatCanTakeIt) {
+  NullBackend backend;
+  auto def = [](std::string name, Kind kind, int tab) {
+    ControlDef d = Def(std::move(name), kind);
+    d.tabIndex = tab;
+    return d;
+  };
+  Window window(backend, {},
+                {def("CmdHelp", Kind::PushButton, 3), def("Lbl", Kind::Label, 0),
+                 def("CmdBack", Kind::PushButton, 1), def("CmdNext", Kind::PushButton, 2),
+                 Def("Pic", Kind::Picture)});
+  window["CmdBack"].SetEnabled(false);
+  window.Show();
+  ASSERT_NE(window.focus(), nullptr);
+  EXPECT_EQ(window.focus()->name(), "CmdNext");
+
+  std::vector<std::string> order;
+  for (Control* c : window.TabOrder()) order.push_back(c->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Lbl", "CmdBack", "CmdNext", "CmdHelp"}));
+}
+
+class UiJournal : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ =
+        std::filesystem::path(testing::TempDir()) /
+        (std::string("journal-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove(path_);
+  }
+  void TearDown() override {
+    unsetenv("ZENLO_UI_JOURNAL");
+    std::filesystem::remove(path_);
+  }
+  std::string Contents() const {
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::filesystem::path path_;
+};
+
+TEST_F(UiJournal, WritesOneEscapedLinePerEvent) {
+  setenv("ZENLO_UI_JOURNAL", path_.c_str(), 1);
+  NullBackend backend;
+  Window window(backend, Titled("Wizard"), {});
+  EXPECT_EQ(ShowMessage(backend, "First line\r\nSecond\n", "Setup", MB_YESNO | MB_ICONQUESTION),
+            IDOK);
+  window.SetCaption("Wizard - Step 1");
+  window.SetCaption("Wizard - Step 1");  // unchanged: no line
+  journal::Progress("Copying\tfiles", 40);
+  EXPECT_EQ(Contents(),
+            "msgbox\tSetup\t24\tFirst line\\r\\nSecond\\n\n"
+            "caption\tWizard - Step 1\n"
+            "progress\tCopying\tfiles\t40\n");
+}
+
+TEST_F(UiJournal, WritesNothingWithoutTheVariable) {
+  unsetenv("ZENLO_UI_JOURNAL");
+  NullBackend backend;
+  Window window(backend, Titled("Wizard"), {});
+  ShowMessage(backend, "text", "Setup", MB_OK);
+  window.SetCaption("other");
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+}  // namespace
+}  // namespace platform::ui
