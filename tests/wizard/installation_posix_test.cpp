@@ -1,0 +1,196 @@
+// A whole installation into a temporary emulated machine, with the stand-in programs on a medium.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+#include "SystemFolders.h"
+#include "installation_expected.h"
+#include "installation_fixture.h"
+#include "posix_services.h"
+
+namespace zenlo::enginetest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using platform::DWORD;
+
+// The emulated machine's services with a screenless window backend.
+class MachineWithoutScreen : public platform::Platform {
+ public:
+  MachineWithoutScreen(platform::posix::Services& services, platform::fake::FakeUi& ui)
+      : services_(services), ui_(ui) {}
+  platform::Registry& registry() override { return services_.registry(); }
+  platform::SysInfo& sysinfo() override { return services_.sysinfo(); }
+  platform::Files& files() override { return services_.files(); }
+  platform::Processes& processes() override { return services_.processes(); }
+  ui::Backend& ui() override { return ui_; }
+
+ private:
+  platform::posix::Services& services_;
+  platform::fake::FakeUi& ui_;
+};
+
+std::string HostBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutHostFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+class PosixInstallationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zenlo-installation-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    platform::posix::Options options;
+    options.machineFolder = root_ / "machine";
+    services_ = platform::posix::OpenServices(options);
+    LayOutMedium();
+    fs::create_directory_symlink(medium_, root_ / "machine" / "drives" / "d");
+    ::setenv("ZENLO_STANDIN_DELAY_MS", "300", 1);
+  }
+
+  void TearDown() override {
+    ::unsetenv("ZENLO_STANDIN_DELAY_MS");
+    services_.reset();
+    fs::remove_all(root_);
+  }
+
+  void LayOutMedium() {
+    medium_ = root_ / "medium";
+    fs::create_directories(medium_ / "DBServer");
+    fs::create_directories(medium_ / "tools");
+    fs::copy_file(STANDIN_DBSERVER_SETUP, medium_ / "DBServer" / "setup.exe");
+    fs::copy_file(STANDIN_WINMYSQLADMIN, medium_ / "DBServer" / "standin-winmysqladmin");
+    fs::copy_file(STANDIN_POSTINSTALL, medium_ / "tools" / "PostInstall.exe");
+    for (const auto& [name, bytes] : kSourceFiles) PutHostFile(medium_ / "Source" / name, bytes);
+    for (const char* name : {"myodbc3.dl_", "myodbc3.li_", "myodbc3d.dl_"}) {
+      PutHostFile(medium_ / "Support" / name, "driver\r\n\0"s + name);
+    }
+  }
+
+  fs::path Host(const std::string& relativeToDriveC) const {
+    return root_ / "machine" / "drives" / "c" / relativeToDriveC;
+  }
+
+  // The stored type and bytes of a value, read as the hive holds them.
+  std::pair<DWORD, std::string> Stored(const std::string& key, const std::string& name) {
+    platform::Registry& registry = services_->registry();
+    platform::HKEY handle = 0;
+    registry.RegOpenKeyA(platform::HKEY_LOCAL_MACHINE, key, &handle);
+    DWORD type = 0, size = 0;
+    registry.RegQueryValueExA(handle, name, &type, nullptr, &size);
+    std::string bytes(size, '\0');
+    registry.RegQueryValueExA(handle, name, &type, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                              &size);
+    registry.RegCloseKey(handle);
+    return {type, bytes};
+  }
+
+  // The started programs note themselves on their own time; give them a few seconds.
+  std::vector<std::string> StandinsLog(size_t lines) {
+    const fs::path log = root_ / "machine" / "standins.log";
+    std::vector<std::string> read;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      read.clear();
+      std::ifstream in(log);
+      for (std::string line; std::getline(in, line);) read.push_back(line);
+      if (read.size() >= lines) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::sort(read.begin(), read.end());
+    return read;
+  }
+
+  const std::vector<std::pair<std::string, std::string>> kSourceFiles = {
+      {"ZENLO.fr_", "form\0bytes"s}, {"zenlo.MYI", "index"}, {"zenlo.My_", "rows\r\n"}};
+  fs::path root_, medium_;
+  std::unique_ptr<platform::posix::Services> services_;
+};
+
+TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) {
+  std::vector<std::string> uiLog;
+  platform::fake::FakeUi screen(uiLog);
+  // As a real backend does: an event pass with nothing to do waits up to 50 ms.
+  screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+  MachineWithoutScreen machine(*services_, screen);
+  ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
+  modRegistry registry(machine.registry());
+  ui::Window window(screen, WizardWindow(), LastPageLayout());
+
+  const auto started = std::chrono::steady_clock::now();
+  const double cpuBefore = CpuSeconds();
+  Installation(machine, window, settings, registry).RunInstallation();
+  const double cpu = CpuSeconds() - cpuBefore;
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+  std::cout << "whole installation: " << wall.count() << " s, CPU of the wizard " << cpu
+            << " s, event passes " << screen.processEventsCount << "\n";
+
+  EXPECT_EQ(HostBytes(Host("WINDOWS/my.ini")), kMyIniOnC);
+  EXPECT_EQ(HostBytes(Host("mysql/installer-received-Setup.iss")), kSetupIssOnC);
+  EXPECT_FALSE(fs::exists(Host("Setup.iss")));
+  EXPECT_TRUE(fs::is_directory(Host("mysql/Scripts")));
+
+  struct Copy {
+    fs::path source;
+    std::string installed;
+  };
+  for (const Copy& copy : {
+           Copy{medium_ / "Source" / "ZENLO.fr_", "mysql/data/zenlomas28/ZENLO.frm"},
+           Copy{medium_ / "Source" / "zenlo.MYI", "mysql/data/zenlomas28/zenlo.MYI"},
+           Copy{medium_ / "Source" / "zenlo.My_", "mysql/data/zenlomas28/zenlo.Myd"},
+           Copy{medium_ / "Support" / "myodbc3.dl_", "WINDOWS/system32/myodbc3.dll"},
+           Copy{medium_ / "Support" / "myodbc3.li_", "WINDOWS/system32/myodbc3.lib"},
+           Copy{medium_ / "Support" / "myodbc3d.dl_", "WINDOWS/system32/myodbc3d.dll"},
+       }) {
+    SCOPED_TRACE(copy.installed);
+    ASSERT_TRUE(fs::exists(Host(copy.installed)));
+    EXPECT_EQ(HostBytes(Host(copy.installed)), HostBytes(copy.source));
+  }
+
+  const std::string driverKey = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver";
+  struct Value {
+    std::string key, name;
+    DWORD type;
+    std::string bytes;
+  };
+  for (const Value& value : {
+           Value{kRunKey, "WinmySQLAdmin", platform::REG_SZ, "C:\\mysql\\bin\\winmysqladmin.exe"},
+           Value{"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", "MySQL ODBC 3.51 Driver",
+                 platform::REG_SZ, "Installed"},
+           Value{driverKey, "Driver", platform::REG_SZ, "C:\\WINDOWS\\system32\\myodbc3.dll"},
+           Value{driverKey, "UsageCount", platform::REG_DWORD, "\x0c\0\0\0"s},
+           Value{driverKey, "DSNHelpFile", platform::REG_SZ, "C:\\WINDOWS\\system32\\my3dsn.hlp"},
+           Value{driverKey, "CPTimeout", platform::REG_SZ, "60"},
+       }) {
+    SCOPED_TRACE(value.name);
+    EXPECT_EQ(Stored(value.key, value.name), std::pair(value.type, value.bytes));
+  }
+
+  EXPECT_EQ(StandinsLog(2),
+            (std::vector<std::string>{"PostInstall.exe\t/S:R7KP25HW41", "winmysqladmin.exe\t"}));
+  ASSERT_EQ(screen.boxes.size(), 1u);
+  EXPECT_EQ(screen.boxes[0].text, "Installation Completed");
+}
+
+}  // namespace
+}  // namespace zenlo::enginetest
