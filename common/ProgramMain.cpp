@@ -28,16 +28,4 @@ int RunGuarded(platform::Platform& platform, const std::string& title,
   return kExitErrorReport;
 }
 
-int RunProgram(int argc, char** argv, const std::string& title,
-               const std::function<int(platform::Platform&)>& body) {
-  std::unique_ptr<platform::Platform> host;
-  try {
-    host = platform::OpenHostPlatform(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << title << ": " << error.what() << "\n";
-    return kExitErrorReport;
-  }
-  return RunGuarded(*host, title, body);
-}
-
 }  // namespace zenlo
