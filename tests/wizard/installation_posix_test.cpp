@@ -1,9 +1,11 @@
 // A whole installation into a temporary emulated machine, with the stand-in programs on a medium.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -190,6 +192,33 @@ TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) 
             (std::vector<std::string>{"PostInstall.exe\t/S:R7KP25HW41", "winmysqladmin.exe\t"}));
   ASSERT_EQ(screen.boxes.size(), 1u);
   EXPECT_EQ(screen.boxes[0].text, "Installation Completed");
+}
+
+TEST_F(PosixInstallationTest, InstallerStandInRefusesOtherArgumentsAndResponseFilesWithoutSzDir) {
+  PutHostFile(Host("answers.iss"), "[SdAskDestPath-0]\r\nszDir=C:\\mysql\r\n");
+  PutHostFile(Host("other.iss"), "[SdWelcome-0]\r\nszDir=C:\\mysql\r\n");
+  struct Row {
+    const char* argumentText;
+    int status;
+  };
+  for (const Row& row : {
+           Row{"", 2},
+           Row{"-s", 2},
+           Row{"-s -f1", 2},
+           Row{"-f1C:\\answers.iss -s", 2},
+           Row{"-s -f1C:\\answers.iss -x", 2},
+           Row{"-s -f1C:\\missing.iss", 3},
+           Row{"-s -f1C:\\other.iss", 3},
+       }) {
+    SCOPED_TRACE(row.argumentText);
+    const std::string command = "ZENLO_MACHINE='" + (root_ / "machine").string() +
+                                "' ZENLO_ARGUMENT_TEXT='" + row.argumentText + "' '" +
+                                (medium_ / "DBServer" / "setup.exe").string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), row.status);
+  }
+  EXPECT_FALSE(fs::exists(Host("mysql")));
 }
 
 }  // namespace
