@@ -49,24 +49,45 @@ std::string HexBytes(std::string_view bytes) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Windows wildcard match of one name, ignoring case: `*` any run, `?` one character, and a
-// dot followed only by stars also matches the end of a name without a dot ("*.*" matches "ab").
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  const char p = pattern.front();
-  if (p == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+bool SameLetter(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// `*` any run, `?` one character, letters ignoring case. On a mismatch the latest star takes one
+// more character; for patterns of only `*` and `?` that finds a match whenever there is one.
+bool Glob(std::string_view pattern, std::string_view name) {
+  constexpr auto kNone = std::string_view::npos;
+  std::size_t p = 0, n = 0, star = kNone, starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != kNone) {
+      p = star + 1;
+      n = ++starName;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (name.empty()) {
-    return p == '.' && pattern.size() > 1 &&
-           pattern.find_first_not_of('*', 1) == std::string_view::npos;
-  }
-  const bool same = p == '?' || std::tolower(static_cast<unsigned char>(p)) ==
-                                    std::tolower(static_cast<unsigned char>(name.front()));
-  return same && WildcardMatch(pattern.substr(1), name.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Windows wildcards: a name without a dot has an empty extension, so "ab" matches "*.*", "ab.*"
+// and "ab." as well as "ab".
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (Glob(pattern, name)) return true;
+  if (name.find('.') != std::string_view::npos) return false;
+  if (pattern.ends_with(".*")) return Glob(pattern.substr(0, pattern.size() - 2), name);
+  if (pattern.ends_with('.')) return Glob(pattern.substr(0, pattern.size() - 1), name);
+  return false;
+}
+
+bool HasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
 }
 
 // ---- registry tree ----
@@ -290,10 +311,11 @@ struct FakePlatform::State {
   }
 
   LONG OpenOrCreate(HKEY rootHandle, const std::string& subKey, HKEY* result, bool create) {
-    if (rootHandle != HKEY_LOCAL_MACHINE) return ERROR_INVALID_HANDLE;
+    Key* from = ResolveKey(rootHandle);  // HKLM, or a key opened before
+    if (!from) return ERROR_INVALID_HANDLE;
     const auto levels = SplitKeyPath(subKey);
     if (!levels) return ERROR_BAD_PATHNAME;
-    Key* key = create ? &MakeKey(root, *levels) : FindKey(root, *levels);
+    Key* key = create ? &MakeKey(*from, *levels) : FindKey(*from, *levels);
     if (!key) return ERROR_FILE_NOT_FOUND;
     const auto handle = static_cast<HKEY>(nextHandle);
     nextHandle += 4;
@@ -307,32 +329,65 @@ struct FakePlatform::State {
   DWORD Locate(std::string_view path, Location* out) {
     const auto parsed = ParsePath(path);
     if (!parsed) return ERROR_PATH_NOT_FOUND;
-    auto drive = drives.find(parsed->drive);
-    if (drive == drives.end()) return ERROR_PATH_NOT_FOUND;
+    return Locate(*parsed, parsed->parts.size(), out);
+  }
+
+  // Follows the first `count` components of a parsed path. A drive that is not mapped cannot be
+  // read at all, as the emulated machine reports it.
+  DWORD Locate(const WinPath& path, std::size_t count, Location* out) {
+    auto drive = drives.find(path.drive);
+    if (drive == drives.end()) return ERROR_NOT_READY;
     Location location;
     location.entry = drive->second.get();
-    for (const std::string& part : parsed->parts) {
+    for (std::size_t i = 0; i < count; ++i) {
       if (!location.entry || !location.entry->folder) return ERROR_PATH_NOT_FOUND;
       location.folder = location.entry;
-      location.entry = Child(*location.folder, part);
-      location.leaf = part;
+      location.entry = Child(*location.folder, path.parts[i]);
+      location.leaf = path.parts[i];
     }
     // "file.txt\" names a folder that is not there.
-    if (location.entry && !location.entry->folder && parsed->trailingSeparator) {
+    const bool whole = count == path.parts.size();
+    if (whole && location.entry && !location.entry->folder && path.trailingSeparator) {
       return ERROR_PATH_NOT_FOUND;
     }
     *out = location;
     return ERROR_SUCCESS;
   }
 
+  // The name a lookup gives: a drive root's own path, else the entry of that name or, with
+  // wildcards, the first match in listing order; only folders and ordinary files count, and a
+  // folder missing on the way means there is no such entry.
+  DWORD LookUp(std::string_view path, std::string* name) {
+    const auto parsed = ParsePath(path);
+    if (!parsed) return ERROR_PATH_NOT_FOUND;
+    const std::size_t count = parsed->parts.size();
+    Location folder;
+    const DWORD code = Locate(*parsed, count ? count - 1 : 0, &folder);
+    if (code == ERROR_NOT_READY) return code;
+    if (count == 0) {
+      *name = std::string(1, parsed->drive) + ":\\";
+    } else if (code == ERROR_SUCCESS && folder.entry && folder.entry->folder) {
+      *name = FirstMatch(*folder.entry, parsed->parts.back());
+    } else {
+      name->clear();
+    }
+    return ERROR_SUCCESS;
+  }
+
+  static std::string FirstMatch(Entry& folder, const std::string& pattern) {
+    if (!HasWildcards(pattern)) {
+      const Entry* entry = Child(folder, pattern);
+      return entry && IsOrdinary(*entry) ? entry->name : std::string();
+    }
+    for (const auto& [key, child] : folder.children) {
+      if (IsOrdinary(*child) && WildcardMatch(pattern, child->name)) return child->name;
+    }
+    return {};
+  }
+
   Entry* Find(std::string_view path) {
     Location location;
     return Locate(path, &location) == ERROR_SUCCESS ? location.entry : nullptr;
-  }
-
-  bool DriveExists(std::string_view path) {
-    const auto parsed = ParsePath(path);
-    return parsed && drives.count(parsed->drive);
   }
 
   Entry& AddEntry(Entry& folder, const std::string& name, bool isFolder) {
@@ -389,7 +444,8 @@ struct FakePlatform::State {
   }
 
   DWORD List(const std::string& pattern, std::vector<std::string>* names) {
-    const auto slash = pattern.find_last_of("\\/");
+    auto slash = pattern.find_last_of("\\/");
+    if (slash == std::string::npos && pattern.size() >= 2 && pattern[1] == ':') slash = 1;  // "C:*"
     if (slash == std::string::npos) return ERROR_PATH_NOT_FOUND;
     Location location;
     if (const DWORD code = Locate(pattern.substr(0, slash + 1), &location)) return code;
@@ -732,32 +788,26 @@ DWORD FakePlatform::SetFileAttributesA(const std::string& path, DWORD attributes
 DWORD FakePlatform::GetFileAttributesA(const std::string& path, DWORD* attributes) {
   State::Call call(*state_, "GetFileAttributesA", {path}, path);
   if (call.injected) return call.Code(*call.injected);
+  if (!attributes) return call.Code(ERROR_INVALID_PARAMETER);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
   if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
-  if (attributes) *attributes = ReportedAttributes(*location.entry);
+  *attributes = ReportedAttributes(*location.entry);
   return ERROR_SUCCESS;
 }
 
 DWORD FakePlatform::LookupEntry(const std::string& path, std::string* name) {
   State::Call call(*state_, "LookupEntry", {path}, path);
   if (call.injected) return call.Code(*call.injected);
-  if (!state_->DriveExists(path)) return call.Code(ERROR_NOT_READY);
-  // A missing folder on the way just means there is no such entry.
-  Location location;
-  const bool found = state_->Locate(path, &location) == ERROR_SUCCESS && location.entry &&
-                     location.folder && IsOrdinary(*location.entry);
-  if (name) *name = found ? location.entry->name : std::string();
-  return ERROR_SUCCESS;
+  if (!name) return call.Code(ERROR_INVALID_PARAMETER);
+  return call.Code(state_->LookUp(path, name));
 }
 
 DWORD FakePlatform::ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) {
   State::Call call(*state_, "ListOrdinaryFiles", {pattern}, pattern);
   if (call.injected) return call.Code(*call.injected);
-  std::vector<std::string> found;
-  if (const DWORD code = state_->List(pattern, &found)) return call.Code(code);
-  if (names) *names = std::move(found);
-  return ERROR_SUCCESS;
+  if (!names) return call.Code(ERROR_INVALID_PARAMETER);
+  return call.Code(state_->List(pattern, names));
 }
 
 DWORD FakePlatform::WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
@@ -771,11 +821,12 @@ DWORD FakePlatform::WriteTextFile(const std::string& path, const std::vector<std
 DWORD FakePlatform::ReadFileBytes(const std::string& path, std::string* bytes) {
   State::Call call(*state_, "ReadFileBytes", {path}, path);
   if (call.injected) return call.Code(*call.injected);
+  if (!bytes) return call.Code(ERROR_INVALID_PARAMETER);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
   if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
   if (location.entry->folder) return call.Code(ERROR_ACCESS_DENIED);
-  if (bytes) *bytes = location.entry->bytes;
+  *bytes = location.entry->bytes;
   return ERROR_SUCCESS;
 }
 
@@ -798,6 +849,7 @@ DWORD FakePlatform::StartProcess(const std::string& commandLine, int showCommand
   State::Call call(*state_, "StartProcess", {commandLine, std::to_string(showCommand)},
                    commandLine);
   if (call.injected) return call.Code(*call.injected);
+  if (!processId) return call.Code(ERROR_INVALID_PARAMETER);
   const ProgramSearch search{programFolder, systemDirectory, windowsDirectory};
   const auto resolved = ResolveCommandLine(commandLine, search, [this](const std::string& path) {
     const Entry* entry = state_->Find(path);
@@ -808,7 +860,7 @@ DWORD FakePlatform::StartProcess(const std::string& commandLine, int showCommand
   const Entry* program = state_->Find(resolved->program);
   running[pid] = program ? program->name : FileNameOf(resolved->program);
   started.push_back({commandLine, resolved->program, resolved->argumentText, showCommand, pid});
-  if (processId) *processId = pid;
+  *processId = pid;
   // A copy: the script may start further programs, which grows `started`.
   const Started record = started.back();
   if (onStart) onStart(record);
@@ -871,14 +923,14 @@ BOOL FakePlatform::EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb
   return TRUE;
 }
 
-BOOL FakePlatform::GetModuleInformation(HANDLE process, HMODULE /*module*/, MODULEINFO* info,
+BOOL FakePlatform::GetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
                                         DWORD cb) {
   State::Call call(*state_, "GetModuleInformation", {}, {});
   if (psapiMissing) call.Mark(ERROR_PROC_NOT_FOUND);
   BindPsapi(psapiMissing, "GetModuleInformation");
   const HandleInfo* handle = state_->HandleOf(process, HandleInfo::Kind::Process);
   if (call.injected || !handle || !running.count(handle->pid)) return call.Bool(false);
-  if (!info || cb < sizeof(MODULEINFO)) return call.Bool(false);
+  if (module != kModuleBase || !info || cb < sizeof(MODULEINFO)) return call.Bool(false);
   *info = {kModuleBase, 0x10000, kModuleBase + 0x1000};
   return TRUE;
 }

@@ -46,7 +46,7 @@ TEST_F(FakeScriptTest, RecordsEveryCallInTheDocumentedFormat) {
       "RegDeleteValueA(0, S) -> 6",
       "GetUserNameA()",
       "SetFileAttributesA(C:\\x, 0x80) -> 2",
-      "CopyFileA(D:\\a, C:\\b) -> 3",  // no drive D: yet
+      "CopyFileA(D:\\a, C:\\b) -> 21",  // no drive D: yet
       "OpenProcess(0x410, 77) -> 0",
       "CloseHandle(0) -> 0",
   };

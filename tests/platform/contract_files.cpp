@@ -184,7 +184,11 @@ TEST_P(PlatformContract, LookupGivesTheEntrysOwnNameOrNothing) {
       {"C:\\mysql\\missing", ""},
       {"C:\\nowhere\\Scripts", ""},
       {"C:\\mysql\\.secret", ""},  // hidden entries are not ordinary
+      {"C:\\mysql\\.secr*", ""},
+      {"C:\\mysql\\Scr*", "Scripts"},
+      {"C:\\MYSQL\\bin\\*.EXE", "WinMySQLAdmin.exe"},
       {"D:\\mysql\\Scripts", ""},
+      {"C:\\", "C:\\"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
@@ -217,6 +221,9 @@ TEST_P(PlatformContract, ListingMatchesWindowsWildcardsAndKeepsOrdinaryFiles) {
       {"fr_", {"fr_"}},
       {"AB", {"ab"}},
       {"t?.*", {"T1.FR_", "T1.MYI", "t2.fr_"}},
+      {"T1.*", {"T1.FR_", "T1.MYI"}},
+      {"ab.*", {"ab"}},  // a name without a dot has an empty extension
+      {"*.", {"ab", "fr_", "xfr_"}},
       {"*.xyz", {}},
   };
   for (const Row& row : rows) {
@@ -234,6 +241,31 @@ TEST_P(PlatformContract, ListingAMissingFolderFailsAndKeepsTheOutput) {
   Names names = {"kept"};
   EXPECT_EQ(files.ListOrdinaryFiles("C:\\Media\\Source\\*.*", &names), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(names, Names{"kept"});
+}
+
+TEST_P(PlatformContract, ADriveThatIsNotMappedCannotBeRead) {
+  std::string name = "<unset>";
+  EXPECT_EQ(files.LookupEntry("Q:\\", &name), ERROR_NOT_READY);
+  EXPECT_EQ(name, "<unset>");
+  Names names = {"kept"};
+  EXPECT_NE(files.ListOrdinaryFiles("Q:\\Source\\*.*", &names), ERROR_SUCCESS);
+  EXPECT_EQ(names, Names{"kept"});
+  EXPECT_NE(files.CreateDirectoryA("Q:\\mysql"), ERROR_SUCCESS);
+  EXPECT_NE(files.WriteTextFile("Q:\\my.ini", {"x"}), ERROR_SUCCESS);
+  EXPECT_NE(files.CopyFileA("C:\\WINDOWS", "Q:\\x"), ERROR_SUCCESS);
+  EXPECT_EQ(files.GetLogicalDrives(), Names{"C:\\"});
+}
+
+TEST_P(PlatformContract, ReadOnlyAndHiddenFilesRefuseToBeReplacedOrDeleted) {
+  machine->PutFile("C:\\WINDOWS\\my.ini", "old");
+  machine->MakeReadOnly("C:\\WINDOWS\\my.ini");
+  machine->PutHiddenFile("C:\\.Setup.iss", "old");
+  EXPECT_EQ(files.WriteTextFile("C:\\WINDOWS\\my.ini", {"new"}), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.WriteTextFile("C:\\.Setup.iss", {"new"}), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.DeleteFileA("C:\\WINDOWS\\my.ini"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Read(files, "C:\\WINDOWS\\my.ini"), "old");
+  EXPECT_EQ(Read(files, "C:\\.Setup.iss"), "old");
+  EXPECT_EQ(files.DeleteFileA("C:\\WINDOWS"), ERROR_ACCESS_DENIED);  // a folder is no file
 }
 
 TEST_P(PlatformContract, DrivesAreListedInLetterOrder) {

@@ -198,6 +198,22 @@ TEST_P(PlatformContract, RegistryHandleWorksUntilClosed) {
   EXPECT_EQ(QueryValue(registry, second.handle, "V", 16).bytes, "\x01\0\0\0"s);
 }
 
+TEST_P(PlatformContract, RegistryOpensBelowAnOpenKeyButNoOtherRoot) {
+  OpenKey parent(registry, kKey, true);
+  HKEY child = 0;
+  ASSERT_EQ(registry.RegCreateKeyA(parent.handle, "Child\\Grandchild", &child), ERROR_SUCCESS);
+  EXPECT_EQ(SetValue(registry, child, "V", REG_SZ, "below"), ERROR_SUCCESS);
+  EXPECT_EQ(registry.RegCloseKey(child), ERROR_SUCCESS);
+  OpenKey byFullPath(registry, std::string(kKey) + "\\Child\\Grandchild", false);
+  EXPECT_EQ(QueryValue(registry, byFullPath.handle, "V", 16).bytes, "below");
+
+  constexpr HKEY kCurrentUser = 0x80000001u;
+  HKEY refused = 0xBAD;
+  EXPECT_EQ(registry.RegOpenKeyA(kCurrentUser, "SOFTWARE", &refused), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(refused, 0u);
+  EXPECT_EQ(registry.RegCreateKeyA(0, "SOFTWARE", &refused), ERROR_INVALID_HANDLE);
+}
+
 TEST_P(PlatformContract, RegistryCreatingAnExistingKeyKeepsItsValues) {
   {
     OpenKey key(registry, kKey, true);
