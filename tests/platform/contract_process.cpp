@@ -1,8 +1,11 @@
 // Process rows: starting by command line, and a started program seen until it ends.
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "contract_machine.h"
 
@@ -13,20 +16,21 @@ using namespace platform;
 
 constexpr DWORD kWatchAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;
 
-bool InSnapshot(Processes& processes, DWORD processId) {
+// The program name the snapshot lists for the process; nothing when it is not listed.
+std::optional<std::string> SnapshotName(Processes& processes, DWORD processId) {
   const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
   PROCESSENTRY32 entry;
   std::memset(&entry, 0, sizeof entry);
   entry.dwSize = sizeof entry;
-  bool found = false;
-  for (BOOL more = processes.Process32First(snapshot, &entry); more && !found;
+  std::optional<std::string> name;
+  for (BOOL more = processes.Process32First(snapshot, &entry); more && !name;
        more = processes.Process32Next(snapshot, &entry)) {
-    found = entry.th32ProcessID == processId;
+    if (entry.th32ProcessID == processId) name = entry.szExeFile;
   }
   EXPECT_NE(processes.CloseHandle(snapshot), FALSE);
-  return found;
+  return name;
 }
 
 // The first module of the process can be read, as the process watch reads it.
@@ -73,30 +77,47 @@ TEST_P(PlatformContract, StartingAMissingProgramFailsAndStartsNothing) {
 TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
   struct Row {
     const char* what;
-    std::string program;
+    std::vector<std::string> programs;
     std::string commandLine;
+    std::string started;  // the program name the snapshot lists
   };
   const Row rows[] = {
-      {"full path with arguments", "C:\\Media\\tools\\PostInstall.exe",
-       "C:\\Media\\tools\\PostInstall.exe /S:R7KP25HW41"},
-      {"unquoted path with a blank", "C:\\Program Files\\Tool\\run.exe",
-       "C:\\Program Files\\Tool\\run.exe -s -f1C:\\Setup.iss"},
-      {"bare name in the Windows folder, .exe added", "C:\\WINDOWS\\stand-in.exe",
-       "stand-in C:\\readme.txt"},
+      {"full path with arguments",
+       {"C:\\Media\\tools\\PostInstall.exe"},
+       "C:\\Media\\tools\\PostInstall.exe /S:R7KP25HW41",
+       "PostInstall.exe"},
+      {"unquoted path with a blank",
+       {"C:\\Program Files\\Tool\\run.exe"},
+       "C:\\Program Files\\Tool\\run.exe -s -f1C:\\Setup.iss",
+       "run.exe"},
+      {"unquoted path whose first word names a program",
+       {"C:\\Program Files\\Tool\\run.exe", "C:\\Program.exe"},
+       "C:\\Program Files\\Tool\\run.exe",
+       "Program.exe"},
+      {"quoted path",
+       {"C:\\Program Files\\Tool\\run.exe", "C:\\Program.exe"},
+       "\"C:\\Program Files\\Tool\\run.exe\" x",
+       "run.exe"},
+      {"bare name in the Windows folder, .exe added",
+       {"C:\\WINDOWS\\stand-in.exe"},
+       "stand-in C:\\readme.txt",
+       "stand-in.exe"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    machine->PutProgram(row.program);
+    const std::unique_ptr<Machine> fresh = GetParam().open();
+    for (const std::string& program : row.programs) fresh->PutProgram(program);
+    Processes& own = fresh->processes();
     DWORD pid = 0;
-    ASSERT_EQ(processes.StartProcess(row.commandLine, SW_SHOWMINIMIZED, &pid), ERROR_SUCCESS);
+    ASSERT_EQ(own.StartProcess(row.commandLine, SW_SHOWMINIMIZED, &pid), ERROR_SUCCESS);
     ASSERT_NE(pid, 0u);
-    EXPECT_TRUE(InSnapshot(processes, pid));
-    EXPECT_TRUE(ModuleReadable(processes, pid));
+    EXPECT_EQ(SnapshotName(own, pid), row.started);
+    EXPECT_TRUE(ModuleReadable(own, pid));
 
-    machine->EndProgram(pid);
-    EXPECT_TRUE(GoneWithin(processes, pid, std::chrono::seconds(10)));
-    EXPECT_FALSE(ModuleReadable(processes, pid));
-    EXPECT_FALSE(InSnapshot(processes, pid));
+    fresh->EndProgram(pid);
+    EXPECT_TRUE(GoneWithin(own, pid, std::chrono::seconds(10)));
+    EXPECT_FALSE(ModuleReadable(own, pid));
+    EXPECT_EQ(SnapshotName(own, pid), std::nullopt);
   }
 }
 
