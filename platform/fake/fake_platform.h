@@ -113,7 +113,8 @@ class FakePlatform final : public Platform,
   std::set<DWORD> unopenable;  // OpenProcess fails for these ids
   bool psapiMissing = false;   // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
   int OpenHandleCount() const;  // snapshots and process handles not yet closed
-  int OpenKeyCount() const;     // registry key handles not yet closed
+  // Registry key handles not yet closed.
+  int OpenKeyCount() const;
 
   // ---- Registry ----
   LONG RegCreateKeyA(HKEY root, const std::string& subKey, HKEY* result) override;
