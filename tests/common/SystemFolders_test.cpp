@@ -47,7 +47,8 @@ TEST(SystemFoldersTest, AFailedFolderQueryGivesTheSeparatorAlone) {
 
 TEST(SystemFoldersTest, NamesComeBackExactlyAsThePlatformGivesThem) {
   platform::fake::FakePlatform machine;
-  for (const std::string name : {"admin", "a", "Zenlo Admin ", std::string(254, 'x')}) {
+  for (const std::string& name :
+       std::vector<std::string>{"admin", "a", "Zenlo Admin ", std::string(254, 'x')}) {
     SCOPED_TRACE(name);
     machine.userName = name;
     machine.computerName = name;
