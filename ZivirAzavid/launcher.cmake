@@ -18,5 +18,6 @@ endif()
 if(zenlo_launcher_host_ready)
   add_executable(zenlo_setup ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
   set_target_properties(zenlo_setup PROPERTIES OUTPUT_NAME "setup" SUFFIX ".exe")
-  target_link_libraries(zenlo_setup PRIVATE zenlo_launcher zenlo_host_platform)
+  # zenlo_common's RunProgram needs the host platform, so it is named before it on the link line.
+  target_link_libraries(zenlo_setup PRIVATE zenlo_launcher zenlo_common zenlo_host_platform)
 endif()
