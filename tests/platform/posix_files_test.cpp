@@ -1,0 +1,175 @@
+// Drives and files of the emulated machine: path translation both ways and host-file behaviour.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "machine.h"
+#include "paths.h"
+#include "platform/error.h"
+#include "posix_test_support.h"
+
+namespace posix_test {
+namespace {
+
+using namespace platform;
+
+class DrivesTest : public MachineTest {
+ protected:
+  platform::posix::Machine Machine() const { return platform::posix::Machine(machine); }
+};
+
+TEST_F(DrivesTest, WindowsPathsFindTheEntriesWhateverTheirCase) {
+  PutFile(media / "Media Files" / "Setup.EXE", "x");
+  PutFile(media / "twin" / "abc", "exact");
+  PutFile(media / "twin" / "ABC", "other case");
+  PutFile(DriveC() / "WINDOWS" / "My.ini", "");
+  const fs::path d = machine / "drives" / "d";  // the drive's link, as the host resolves it
+  struct Row {
+    std::string windows;
+    fs::path host;  // empty: fails with `code`
+    DWORD code = ERROR_SUCCESS;
+  };
+  const Row rows[] = {
+      {"d:\\media files\\setup.exe", d / "Media Files" / "Setup.EXE"},
+      {"D:/MEDIA FILES/new folder/x.txt", d / "Media Files" / "new folder" / "x.txt"},
+      {"D:\\Media Files\\..\\.\\twin\\\\abc", d / "twin" / "abc"},
+      {"D:\\twin\\abc", d / "twin" / "abc"},
+      {"D:\\twin\\Abc", d / "twin" / "ABC"},  // no exact spelling: the first in byte order
+      {"D:\\..\\..\\twin", d / "twin"},       // never above the drive's root
+      {"c:", DriveC()},
+      {"C:\\windows\\MY.INI", DriveC() / "WINDOWS" / "My.ini"},
+      {"Z:\\", "/"},
+      {"Q:\\x", {}, ERROR_NOT_READY},
+      {"relative\\x", {}, ERROR_PATH_NOT_FOUND},
+      {"\\\\server\\share", {}, ERROR_PATH_NOT_FOUND},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.windows);
+    fs::path host = "untouched";
+    EXPECT_EQ(platform::posix::ToHostPath(Machine(), row.windows, &host), row.code);
+    EXPECT_EQ(host, row.host.empty() ? fs::path("untouched") : row.host);
+  }
+}
+
+TEST_F(DrivesTest, HostPathsGoBackUnderTheDeepestDrive) {
+  fs::create_directories(media / "sub" / "deeper");
+  platform::posix::MapDrive(Machine(), 'E', media / "sub");
+  struct Row {
+    fs::path host;
+    std::string windows;
+  };
+  const Row rows[] = {
+      {media, "D:\\"},
+      {media / "x.txt", "D:\\x.txt"},
+      {media / "sub" / "deeper", "E:\\deeper"},
+      {machine / "drives" / "d" / "sub", "E:\\"},  // through the drive's link
+      {DriveC() / "WINDOWS", "C:\\WINDOWS"},
+      {"/usr/bin", "Z:\\usr\\bin"},
+      {media.string() + "-sibling", "Z:" + (media.string() + "-sibling")},
+  };
+  for (Row row : rows) {
+    SCOPED_TRACE(row.host);
+    std::replace(row.windows.begin(), row.windows.end(), '/', '\\');
+    EXPECT_EQ(platform::posix::ToWindowsPath(Machine(), row.host), row.windows);
+  }
+}
+
+TEST_F(DrivesTest, OnlyMappedDrivesAreListedAndAMissingTargetIsNotReady) {
+  fs::create_directories(media / "e");
+  platform::posix::MapDrive(Machine(), 'e', media / "e");
+  EXPECT_EQ(services().files().GetLogicalDrives(),
+            (std::vector<std::string>{"C:\\", "D:\\", "E:\\"}));
+
+  fs::remove(media / "e");  // a drive without its medium
+  std::string name = "kept";
+  EXPECT_EQ(services().files().LookupEntry("E:\\mysql\\Scripts", &name), ERROR_NOT_READY);
+  EXPECT_EQ(name, "kept");
+  EXPECT_THROW(platform::posix::MapDrive(Machine(), 'F', media / "missing"), platform::Error);
+  EXPECT_THROW(platform::posix::MapDrive(Machine(), 'C', media), platform::Error);
+}
+
+TEST_F(DrivesTest, AttributesComeFromTheModeAndTheName) {
+  PutFile(media / "plain.dll", "x");
+  PutFile(media / ".hidden.dll", "x");
+  PutFile(media / "locked.dll", "x");
+  fs::permissions(media / "locked.dll", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directories(media / ".cache");
+  struct Row {
+    std::string path;
+    DWORD attributes;
+  };
+  const Row rows[] = {
+      {"D:\\plain.dll", FILE_ATTRIBUTE_ARCHIVE},
+      {"D:\\.hidden.dll", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
+      {"D:\\LOCKED.DLL", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
+      {"D:\\.cache", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+      {"D:\\", FILE_ATTRIBUTE_DIRECTORY},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    DWORD attributes = 0;
+    EXPECT_EQ(services().files().GetFileAttributesA(row.path, &attributes), 0u);
+    EXPECT_EQ(attributes, row.attributes);
+  }
+
+  // Read-only takes every write bit; normal gives the owner's back.
+  Files& files = services().files();
+  ASSERT_EQ(files.SetFileAttributesA("D:\\plain.dll", FILE_ATTRIBUTE_READONLY), 0u);
+  EXPECT_EQ(fs::status(media / "plain.dll").permissions() &
+                (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+            fs::perms::none);
+  ASSERT_EQ(files.SetFileAttributesA("D:\\locked.dll", FILE_ATTRIBUTE_NORMAL), 0u);
+  EXPECT_NE(fs::status(media / "locked.dll").permissions() & fs::perms::owner_write,
+            fs::perms::none);
+  EXPECT_EQ(files.DeleteFileA("D:\\plain.dll"), ERROR_ACCESS_DENIED);  // as Windows refuses
+}
+
+// Lists a folder's names, hidden ones included, to see what a write left behind.
+std::vector<std::string> AllNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(DrivesTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFile) {
+  PutFile(media / "src" / "new.dll", "new bytes");
+  fs::permissions(media / "src" / "new.dll", fs::perms::owner_exec, fs::perm_options::add);
+  PutFile(media / "dst" / "old.dll", "old bytes");
+  // A reader that opened the old file keeps reading the old bytes: the file was replaced, not
+  // rewritten in place, so nobody ever sees half of the new one.
+  const int reader = ::open((media / "dst" / "old.dll").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+
+  Files& files = services().files();
+  ASSERT_EQ(files.CopyFileA("D:\\src\\new.dll", "D:\\dst\\OLD.DLL"), 0u);
+  ASSERT_EQ(files.WriteTextFile("D:\\dst\\my.ini", {"[mysqld]", "port=3306"}), 0u);
+  EXPECT_EQ(files.CopyFileA("D:\\src", "D:\\dst\\folder.dll"), ERROR_ACCESS_DENIED);
+
+  char buffer[32] = {};
+  EXPECT_EQ(std::string(buffer, ::pread(reader, buffer, sizeof buffer, 0)), "old bytes");
+  ::close(reader);
+  EXPECT_EQ(FileBytes(media / "dst" / "old.dll"), "new bytes");
+  EXPECT_NE(fs::status(media / "dst" / "old.dll").permissions() & fs::perms::owner_exec,
+            fs::perms::none);  // a copied program stays runnable
+  EXPECT_EQ(FileBytes(media / "dst" / "my.ini"), "[mysqld]\r\nport=3306\r\n");
+  EXPECT_EQ(AllNames(media / "dst"), (std::vector<std::string>{"my.ini", "old.dll"}));
+}
+
+TEST_F(DrivesTest, ListingSkipsHiddenFilesFoldersAndOtherEntriesAndSortsByName) {
+  for (const char* name : {"b.fr_", "A.frm", ".c.fr_", "C.MYD"})
+    PutFile(media / "Source" / name, "x");
+  fs::create_directories(media / "Source" / "d.fr_");
+  fs::create_symlink(media / "Source" / "A.frm", media / "Source" / "e.fr_");
+  fs::create_symlink(media / "nowhere", media / "Source" / "f.fr_");
+  std::vector<std::string> names;
+  ASSERT_EQ(services().files().ListOrdinaryFiles("d:\\SOURCE\\*.*", &names), 0u);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.frm", "b.fr_", "C.MYD", "e.fr_"}));
+}
+
+}  // namespace
+}  // namespace posix_test

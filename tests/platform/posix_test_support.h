@@ -1,0 +1,78 @@
+// Shared set-up of the emulated machine's tests: a private machine folder and running programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "posix_services.h"
+
+namespace posix_test {
+
+namespace fs = std::filesystem;
+
+// A temporary folder removed with everything in it at the end of the test.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Writes a host file, making its folders.
+void PutFile(const fs::path& path, const std::string& bytes);
+std::string FileBytes(const fs::path& path);
+
+// A machine of its own for each test, created by opening it, with drive D: mapped to `media`.
+class MachineTest : public ::testing::Test {
+ protected:
+  MachineTest();
+
+  platform::posix::Options MachineOptions() const;
+  std::unique_ptr<platform::posix::Services> Open() const;
+  platform::posix::Services& services() { return *services_; }
+  fs::path DriveC() const { return machine / "drives" / "c"; }
+
+  TempFolder temp;
+  fs::path machine;
+  fs::path media;  // drive D:
+  std::unique_ptr<platform::posix::Services> services_;
+};
+
+// Polls `done` every few milliseconds until it holds or `limit` has passed.
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+struct CommandResult {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs a host program to its end with the test's environment plus `environment` ("NAME=value").
+CommandResult RunCommand(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment = {});
+
+// Sets an environment variable for the scope of a test and restores it afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value);  // value nullptr: unset
+  ~ScopedVariable();
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+}  // namespace posix_test
