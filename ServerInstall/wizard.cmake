@@ -29,6 +29,7 @@ target_link_libraries(zenlo_wizard_resources PUBLIC zenlo_platform_core)
 if(TARGET zenlo_host_platform AND TARGET zenlo_platform_posix AND TARGET zenlo_ui_fltk)
   add_executable(zenlo_server main.cpp)
   set_target_properties(zenlo_server PROPERTIES OUTPUT_NAME "Zenlo Server" SUFFIX ".exe")
-  target_link_libraries(zenlo_server PRIVATE zenlo_wizard zenlo_wizard_resources
+  # zenlo_common's RunProgram needs the host platform, so it is named before it.
+  target_link_libraries(zenlo_server PRIVATE zenlo_wizard zenlo_wizard_resources zenlo_common
                                              zenlo_host_platform)
 endif()

@@ -205,18 +205,35 @@ TEST_F(WizardOnScreen, KeyboardWalksThePagesAndCancelEndsTheProgram) {
   EXPECT_EQ(program->WaitForExit(), 1);
 }
 
-TEST_F(WizardOnScreen, F1OpensTheReadmeInNotepad) {
+// The machine's Notepad is replaced by a script that notes its arguments, so the test sees
+// exactly the command line that Help started, whatever viewer the machine has.
+TEST_F(WizardOnScreen, F1OpensTheReadmeOfTheProgramFolderInNotepad) {
   auto program = Start({"/s:r7kp25hw41"});
   const auto window = FindWindow(kWizardPattern);
   ASSERT_TRUE(window) << "no wizard window";
+  const fs::path noted = folder_ / "notepad-arguments";
+  const fs::path notepad = folder_ / "machine" / "drives" / "c" / "WINDOWS" / "notepad.exe";
+  fs::remove(notepad);
+  std::ofstream(notepad) << "#!/bin/sh\nprintf '%s' \"$*\" > '" << noted.string() << "'\n";
+  fs::permissions(notepad, fs::perms::owner_all);
+
   PressKeys(*window, "Return F1");
   ASSERT_TRUE(WaitForName(*window, std::string(kTitle) + " - Step 1"));
-  const auto viewer = FindWindow("Readme\\.txt - Notepad$");
-  EXPECT_TRUE(viewer) << "no Notepad window";
-  if (viewer) Shell("xdotool windowkill " + *viewer);
+  std::string folder = fs::path(ZENLO_SERVER_EXE).parent_path().string();
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+  EXPECT_TRUE(WaitFor<bool>([&]() -> std::optional<bool> {
+    std::ifstream in(noted);
+    std::string arguments;
+    if (in && std::getline(in, arguments) && arguments == "Z:" + folder + "\\Readme.txt") {
+      return true;
+    }
+    return std::nullopt;
+  })) << "Notepad was not started with the Readme of "
+      << folder;
   for (const std::string& line : JournalLines()) {
     EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
   }
+
   PressKeys(*window, "alt+c");
   const auto question = FindWindow(kBoxPattern);
   ASSERT_TRUE(question) << "no cancel question";
