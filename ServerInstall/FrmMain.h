@@ -27,7 +27,6 @@ class FrmMain {
   int pageIndex() const { return pageIndex_; }
   // True once the Finish action has run to its end.
   bool finished() const { return finished_; }
-  bool installing() const { return installing_; }
   // A failure that ended an event handler closes the window; the program's top level rethrows
   // it here so that it becomes the error report.
   void RethrowFailure() const;
