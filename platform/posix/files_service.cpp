@@ -90,17 +90,14 @@ struct Entry {
 // The entries of a folder that are neither hidden nor special (sockets, devices), symlinks
 // followed; sorted as a case-insensitive listing.
 DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries) {
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return CodeOfErrno(error.value());
   std::vector<Entry> found;
-  for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
-    if (IsHiddenName(name)) continue;
-    const std::optional<struct stat> info = StatOf(entry.path());
-    if (!info || !(S_ISDIR(info->st_mode) || S_ISREG(info->st_mode))) continue;
-    found.push_back({std::move(name), S_ISDIR(info->st_mode)});
-  }
+  const int error = ListFolder(folder, [&](const std::string& name) {
+    if (IsHiddenName(name)) return;
+    const std::optional<struct stat> info = StatOf(folder / name);
+    if (!info || !(S_ISDIR(info->st_mode) || S_ISREG(info->st_mode))) return;
+    found.push_back({name, S_ISDIR(info->st_mode)});
+  });
+  if (error) return CodeOfErrno(error);
   std::sort(found.begin(), found.end(),
             [](const Entry& a, const Entry& b) { return LessIgnoreCase(a.name, b.name); });
   *entries = std::move(found);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "platform/error.h"
@@ -208,7 +209,8 @@ struct Hive::Impl {
   }
 
   void Open() {
-    const bool exists = std::filesystem::exists(file);
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
     const int flags =
         SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {

@@ -1,6 +1,7 @@
 // Host file writes that never leave a half file: temporary file beside the target, then rename.
 #include "host_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -143,6 +146,20 @@ int ReadHostFile(const std::filesystem::path& path, std::string* bytes) {
   }
   *bytes = std::move(content);
   return 0;
+}
+
+int ListFolder(const std::filesystem::path& folder,
+               const std::function<void(const std::string& name)>& visit) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return errno;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) return errno;
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      visit(entry->d_name);
+    }
+  }
 }
 
 }  // namespace platform::posix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,10 @@ int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes);
 
 // Reads a whole file. Returns 0 or an errno value; `bytes` is untouched on failure.
 int ReadHostFile(const std::filesystem::path& path, std::string* bytes);
+
+// Calls `visit` with the name of each entry of `folder` except "." and "..", in the folder's own
+// order. Returns 0 or an errno value; never throws.
+int ListFolder(const std::filesystem::path& folder,
+               const std::function<void(const std::string& name)>& visit);
 
 }  // namespace platform::posix

@@ -87,12 +87,11 @@ std::optional<fs::path> Machine::DriveFolder(char letter) const {
 
 std::vector<DriveMapping> Machine::MappedDrives() const {
   std::vector<DriveMapping> drives;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(drivesFolder(), error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != 1 || name[0] < 'a' || name[0] > 'z') continue;
-    drives.push_back({Upper(name[0]), entry.path()});
-  }
+  ListFolder(drivesFolder(), [&](const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+      drives.push_back({Upper(name[0]), drivesFolder() / name});
+    }
+  });
   std::sort(drives.begin(), drives.end(),
             [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
   return drives;
@@ -113,7 +112,7 @@ void MapDrive(const Machine& machine, char letter, const fs::path& hostFolder) {
   }
   std::error_code error;
   const fs::path target = fs::canonical(hostFolder, error);
-  if (error || !fs::is_directory(target)) {
+  if (error || !fs::is_directory(target, error)) {
     throw Error("Map the drive " + drive + " to the folder", hostFolder.string(),
                 ERROR_PATH_NOT_FOUND);
   }

@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "host_io.h"
 #include "win_text.h"
 
 namespace platform::posix {
@@ -25,13 +26,9 @@ bool Exists(const fs::path& path) {
 std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
   if (Exists(folder / name)) return name;
   std::optional<std::string> match;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    std::string candidate = entry.path().filename().string();
-    if (EqualsIgnoreCase(candidate, name) && (!match || candidate < *match)) {
-      match = std::move(candidate);
-    }
-  }
+  ListFolder(folder, [&](const std::string& candidate) {
+    if (EqualsIgnoreCase(candidate, name) && (!match || candidate < *match)) match = candidate;
+  });
   return match;
 }
 

@@ -1,5 +1,4 @@
 // The process calls: start through posix_spawn, and the watch calls over /proc.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +17,7 @@
 #include <sstream>
 #include <variant>
 
+#include "host_io.h"
 #include "paths.h"
 #include "platform/command_line.h"
 #include "service_parts.h"
@@ -205,17 +205,15 @@ class PosixProcesses final : public Processes {
     ReapChildren();
     Snapshot snapshot;
     if (flags & TH32CS_SNAPPROCESS) {
-      DIR* proc = ::opendir("/proc");
-      if (!proc) return INVALID_HANDLE_VALUE;
-      while (const dirent* entry = ::readdir(proc)) {
+      const int error = ListFolder("/proc", [&](const std::string& name) {
         char* end = nullptr;
-        const unsigned long pid = std::strtoul(entry->d_name, &end, 10);
-        if (*end != '\0' || pid == 0) continue;
+        const unsigned long pid = std::strtoul(name.c_str(), &end, 10);
+        if (*end != '\0' || pid == 0) return;
         if (std::optional<PROCESSENTRY32> record = Record(static_cast<DWORD>(pid))) {
           snapshot.entries.push_back(*record);
         }
-      }
-      ::closedir(proc);
+      });
+      if (error) return INVALID_HANDLE_VALUE;
     }
     return AddHandle(std::move(snapshot));
   }

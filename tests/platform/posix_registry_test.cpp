@@ -211,5 +211,27 @@ TEST(MachineFolder, IsCreatedWhenMissingOrEmptyAndRefusedWhenItHoldsSomethingEls
   EXPECT_FALSE(fs::exists(options.machineFolder / "drives"));
 }
 
+TEST(MachineFolder, DefaultsToTheXdgDataFolder) {
+  struct Row {
+    const char* machine;
+    const char* dataHome;
+    fs::path expected;
+  };
+  const fs::path home = "/home/someone";
+  const Row rows[] = {
+      {"/srv/machine", "/data", "/srv/machine"},
+      {"", "/data", "/data/zenlo/machine"},
+      {nullptr, nullptr, home / ".local/share/zenlo/machine"},
+      {nullptr, "relative/data", home / ".local/share/zenlo/machine"},  // ignored, as XDG says
+  };
+  ScopedVariable homeVariable("HOME", home.c_str());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    ScopedVariable machine("ZENLO_MACHINE", row.machine);
+    ScopedVariable dataHome("XDG_DATA_HOME", row.dataHome);
+    EXPECT_EQ(platform::posix::DefaultMachineFolder(), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace posix_test
