@@ -124,16 +124,15 @@ class FltkBackend::Impl : public InputSink {
   void Show(ui::Window& model);
 
   void Close(ui::Window& model) {
-    if (Host* host = HostOf(model)) {
-      (void)host;
-      model.AttachPeer(nullptr);  // the window link retires the host
-    }
+    if (Host* host = HostOf(model)) Retire(*host);
   }
 
   // Detaches the model and hides the window; the FLTK objects go later, outside any callback.
-  void Retire(Host& host) {
+  // The window link's destructor comes here too, with the model's link already dying.
+  void Retire(Host& host, bool linkDying = false) {
     if (host.retired) return;
     host.retired = true;
+    if (!linkDying) host.model->AttachPeer(nullptr);
     for (const auto& control : host.model->controls()) control->AttachPeer(nullptr);
     host.window->hide();
     const auto it =
@@ -171,7 +170,7 @@ class FltkBackend::Impl : public InputSink {
   class WindowLink : public ui::Peer {
    public:
     WindowLink(Impl& impl, Host& host) : impl_(impl), host_(host) {}
-    ~WindowLink() override { impl_.Retire(host_); }
+    ~WindowLink() override { impl_.Retire(host_, /*linkDying=*/true); }
     void Sync() override { impl_.SyncWindow(host_); }
 
    private:

@@ -27,6 +27,16 @@ FontFaces& Faces() {
   return faces;
 }
 
+// Wine's Tahoma Bold is drawn barely heavier than the regular face; fontconfig emboldens it so
+// that bold headings read as bold.
+constexpr const char* kEmboldenTahomaBold = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="font">
+    <test name="file"><string>/usr/share/wine/fonts/tahomabd.ttf</string></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+</fontconfig>)";
+
 bool AddFontFile(const char* path) {
   if (!std::filesystem::exists(path)) return false;
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path)) == FcTrue;
@@ -38,6 +48,8 @@ void RegisterWindowFonts() {
   static const bool registered = [] {
     Faces().tahoma = AddFontFile(kTahomaRegular) && AddFontFile(kTahomaBold);
     if (Faces().tahoma) {
+      FcConfigParseAndLoadFromMemory(
+          FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kEmboldenTahomaBold), FcFalse);
       Fl::set_font(kTahoma, " Tahoma");
       Fl::set_font(kTahoma + 1, "BTahoma");
       Fl::set_font(kTahoma + 2, "ITahoma");

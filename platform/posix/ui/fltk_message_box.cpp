@@ -136,6 +136,8 @@ class TextWidget : public Fl_Box {
     copy_label(label.c_str());
     align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
   }
+  // The measured width, without the 3 pixels FLTK would indent a left-aligned label by.
+  void draw() override { draw_label(x(), y(), w(), h()); }
 };
 
 class Dialog : public Fl_Double_Window {

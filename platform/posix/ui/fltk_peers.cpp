@@ -116,10 +116,20 @@ class FramePeer : public ControlPeer {
 
 // ----- label -----
 
+// Text from the box's very edge: FLTK would indent a left-aligned label by 3 pixels.
+class LabelWidget : public LeafWidget<Fl_Box> {
+ public:
+  using LeafWidget::LeafWidget;
+  void draw() override {
+    draw_box();
+    draw_label(x(), y(), w(), h());
+  }
+};
+
 class LabelPeer : public ControlPeer {
  public:
   LabelPeer(ui::Control& control, const PeerPlace& place)
-      : ControlPeer(control), widget_(new LeafWidget<Fl_Box>(PlaceOf(control.def(), place))) {
+      : ControlPeer(control), widget_(new LabelWidget(PlaceOf(control.def(), place))) {
     const ui::ControlDef& def = control.def();
     const FltkFont font = ToFltkFont(FontOf(control, place));
     widget_->labelfont(font.face);

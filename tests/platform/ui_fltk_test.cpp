@@ -1,0 +1,256 @@
+// The FLTK backend on a real display: geometry, key preview, Enter, access keys, message boxes.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/ui.h"
+#include "ui/fltk_backend.h"
+#include "ui/fltk_keys.h"
+#include "ui_display_helpers.h"
+
+namespace platform::posix {
+namespace {
+
+using namespace platform::ui;
+
+TEST(FltkKeys, VirtualKeyCodesAndAccessKeys) {
+  struct KeyRow {
+    int fltk, windows;
+  };
+  const KeyRow keys[] = {{FL_F + 1, kKeyF1}, {FL_F + 12, 123},  {'a', 'A'},        {'z', 'Z'},
+                         {'5', '5'},         {FL_Enter, 13},    {FL_KP_Enter, 13}, {FL_Tab, 9},
+                         {FL_Escape, 27},    {FL_KP + '3', 99}, {FL_Left, 37},     {FL_Button, 0}};
+  for (const KeyRow& row : keys) {
+    SCOPED_TRACE(row.fltk);
+    EXPECT_EQ(VirtualKeyCode(row.fltk), row.windows);
+  }
+  struct CaptionRow {
+    const char* caption;
+    char key;
+  };
+  const CaptionRow captions[] = {{"&Next >", 'N'},
+                                 {"< &Back", 'B'},
+                                 {"I &accept", 'A'},
+                                 {"Fish && &Chips", 'C'},
+                                 {"A && B", 0},
+                                 {"Trailing &", 0},
+                                 {"", 0}};
+  for (const CaptionRow& row : captions) {
+    SCOPED_TRACE(row.caption);
+    EXPECT_EQ(AccessKey(row.caption), row.key);
+  }
+}
+
+ControlDef Row(std::string name, Kind kind, std::string container, int left, int top, int width,
+               int height, std::string text = "", int tab = -1) {
+  ControlDef def;
+  def.name = std::move(name);
+  def.kind = kind;
+  def.container = std::move(container);
+  def.left = left, def.top = top, def.width = width, def.height = height;
+  def.text = std::move(text);
+  def.tabIndex = tab;
+  return def;
+}
+
+std::vector<ControlDef> Layout() {
+  ControlDef ok = Row("CmdOk", Kind::PushButton, "", 3150, 2400, 1035, 330, "&OK", 4);
+  ok.isDefault = true;
+  ControlDef line = Row("Line1", Kind::Line, "", 15, 2250, 4485, 2250);
+  return {
+      Row("Fra", Kind::Frame, "", 150, 150, 4200, 1950),
+      Row("Lbl", Kind::Label, "Fra", 150, 300, 1500, 240, "Name"),
+      Row("Txt", Kind::TextBox, "Fra", 1800, 300, 2100, 315, "", 0),
+      Row("OptA", Kind::OptionButton, "Fra", 150, 900, 1500, 240, "Option &A", 1),
+      Row("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
+      Row("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
+      ok,
+      line,
+  };
+}
+
+using test::Typist;
+
+class FltkWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* missing = test::DisplayMissing()) GTEST_SKIP() << missing;
+    WindowDef def;
+    def.caption = testing::UnitTest::GetInstance()->current_test_info()->name();
+    def.clientWidth = 4500;
+    def.clientHeight = 3000;
+    window_ = std::make_unique<Window>(backend_, def, Layout());
+    for (const auto& control : window_->controls()) {
+      control->onClick = [this, name = control->name()] { clicks_.push_back(name); };
+    }
+    window_->onKeyDown = [this](int code) {
+      keys_.push_back(code);
+      textWhenKeyArrived_.push_back((*window_)["Txt"].text());
+    };
+  }
+
+  // Processes events until the condition holds; gives up after a generous deadline so that a
+  // lost key fails the test instead of hanging it.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      backend_.ProcessPendingEvents();
+    }
+    return true;
+  }
+
+  Control& operator[](const char* name) { return (*window_)[name]; }
+  std::string Title() const { return window_->caption(); }
+
+  FltkBackend backend_;
+  std::unique_ptr<Window> window_;
+  std::vector<std::string> clicks_;
+  std::vector<int> keys_;
+  std::vector<std::string> textWhenKeyArrived_;
+};
+
+TEST_F(FltkWindow, PeersSitAtTwipsOverFifteen) {
+  window_->Show();
+  Fl_Window* fl = backend_.FlWindowOf(*window_);
+  ASSERT_NE(fl, nullptr);
+  EXPECT_EQ(fl->w(), 300);
+  EXPECT_EQ(fl->h(), 200);
+  struct Geometry {
+    const char* name;
+    int x, y, w, h;  // window pixels; a frame's controls are placed from its corner
+  };
+  const Geometry rows[] = {
+      {"Fra", 10, 10, 280, 130},   {"Txt", 130, 30, 140, 21}, {"OptB", 20, 90, 100, 16},
+      {"CmdOk", 210, 160, 69, 22}, {"Line1", 1, 150, 299, 1},
+  };
+  for (const Geometry& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Fl_Widget* widget = backend_.WidgetOf((*this)[row.name]);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->x(), row.x);
+    EXPECT_EQ(widget->y(), row.y);
+    EXPECT_EQ(widget->w(), row.w);
+    EXPECT_EQ(widget->h(), row.h);
+  }
+}
+
+TEST_F(FltkWindow, PeersMirrorTheModel) {
+  window_->Show();
+  (*this)["OptB"].Select();
+  (*this)["Txt"].SetText("Ada");
+  (*this)["Pr"].SetValue(40);
+  (*this)["CmdOk"].SetEnabled(false);
+  (*this)["Fra"].SetVisible(false);
+  EXPECT_FALSE(backend_.WidgetOf((*this)["OptB"])->visible_r());
+  EXPECT_FALSE(backend_.WidgetOf((*this)["CmdOk"])->active());
+  (*this)["Fra"].SetVisible(true);
+  EXPECT_TRUE(backend_.WidgetOf((*this)["OptB"])->visible_r());
+  window_->SetCaption("Renamed");
+  EXPECT_STREQ(backend_.FlWindowOf(*window_)->label(), "Renamed");
+}
+
+TEST_F(FltkWindow, KeyPreviewSeesF1BeforeTheFocusedTextBoxAndPassesItOn) {
+  window_->Show();
+  (*this)["Txt"].SetFocus();
+  Typist typist(Title(), "F1 x");
+  ASSERT_TRUE(PumpUntil([&] { return (*this)["Txt"].text() == "x"; }));
+  ASSERT_EQ(keys_, (std::vector<int>{kKeyF1, 'X'}));
+  EXPECT_EQ(textWhenKeyArrived_[1], "") << "the window saw 'x' before the text box did";
+}
+
+TEST_F(FltkWindow, EnterPressesTheDefaultButtonOnlyWhileEnabled) {
+  window_->Show();
+  (*this)["Txt"].SetFocus();
+  (*this)["CmdOk"].SetEnabled(false);
+  {
+    Typist typist(Title(), "Return y");
+    ASSERT_TRUE(PumpUntil([&] { return (*this)["Txt"].text() == "y"; }));
+  }
+  EXPECT_TRUE(clicks_.empty());
+  (*this)["CmdOk"].SetEnabled(true);
+  Typist typist(Title(), "Return");
+  ASSERT_TRUE(PumpUntil([&] { return !clicks_.empty(); }));
+  EXPECT_EQ(clicks_, (std::vector<std::string>{"CmdOk"}));
+}
+
+TEST_F(FltkWindow, AltWithAnAccessKeySelectsAndTabFollowsTheTabOrder) {
+  window_->Show();
+  (*this)["Txt"].SetFocus();
+  (*this)["OptA"].SetEnabled(false);  // Tab passes over it
+  Typist typist(Title(), "alt+b Tab Tab");
+  ASSERT_TRUE(PumpUntil([&] { return keys_.size() >= 4 && window_->focus()->name() == "Txt"; }));
+  EXPECT_TRUE((*this)["OptB"].selected());
+  EXPECT_EQ(clicks_, (std::vector<std::string>{"OptB"}));
+}
+
+TEST_F(FltkWindow, CloseBoxAsksTheModel) {
+  window_->Show();
+  bool allow = false;
+  window_->onCloseRequest = [&] { return allow; };
+  Fl_Window* fl = backend_.FlWindowOf(*window_);
+  Fl::handle(FL_CLOSE, fl);
+  EXPECT_FALSE(window_->closed());
+  allow = true;
+  Fl::handle(FL_CLOSE, fl);
+  EXPECT_TRUE(window_->closed());
+  EXPECT_EQ(backend_.FlWindowOf(*window_), nullptr);
+  backend_.Run();  // no window left: returns at once
+}
+
+TEST_F(FltkWindow, HandlerFailureReachesTheEventLoop) {
+  window_->Show();
+  (*this)["CmdOk"].onClick = [] { throw platform::Error("Start program", "Notepad x", 2); };
+  backend_.WidgetOf((*this)["CmdOk"])->do_callback();
+  EXPECT_THROW(backend_.ProcessPendingEvents(), platform::Error);
+  EXPECT_NO_THROW(backend_.ProcessPendingEvents()) << "reported once";
+}
+
+TEST_F(FltkWindow, WindowAndBackendMayEndInEitherOrder) {
+  window_->Show();
+  window_.reset();  // destroyed while shown: the backend lets go of it
+  backend_.Run();   // no window left
+
+  auto backend = std::make_unique<FltkBackend>();
+  Window window(*backend, WindowDef{}, Layout());
+  window.Show();
+  backend.reset();  // the window outlives its backend and must not call into it
+  window["Txt"].SetText("still a model");
+  EXPECT_EQ(window["Txt"].peer(), nullptr);
+}
+
+TEST_F(FltkWindow, MessageBoxAnsweredByKeys) {
+  struct Box {
+    unsigned flags;
+    const char* keys;
+    int expected;
+  };
+  const Box boxes[] = {
+      {MB_YESNO | MB_ICONQUESTION, "n", IDNO},
+      {MB_YESNO | MB_ICONEXCLAMATION, "y", IDYES},
+      {MB_YESNO | MB_ICONEXCLAMATION, "Return", IDYES},
+      {MB_YESNO, "Escape Tab Return", IDNO},  // Escape leaves a Yes/No box open
+      {MB_OK | MB_ICONINFORMATION, "Escape", IDOK},
+      {MB_OK | MB_ICONHAND, "Return", IDOK},
+  };
+  int n = 0;
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.keys);
+    const std::string title = "Box " + std::to_string(++n);
+    Typist typist(title, box.keys);
+    EXPECT_EQ(backend_.MessageBoxA("First line\r\nSecond & last line", title, box.flags),
+              box.expected);
+  }
+}
+
+}  // namespace
+}  // namespace platform::posix
