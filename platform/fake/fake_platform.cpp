@@ -9,6 +9,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
+#include "platform/win_text.h"
 
 namespace platform::fake {
 
@@ -20,16 +21,6 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 constexpr DWORD kFirstPid = 1000;
 constexpr HANDLE kFirstHandle = 0x100;
 constexpr DWORD kModuleBase = 0x400000;
-
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Lower(a) == Lower(b);
-}
 
 std::string Hex(DWORD value) {
   char text[16];
@@ -48,47 +39,6 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool SameLetter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-// `*` any run, `?` one character, letters ignoring case. On a mismatch the latest star takes one
-// more character; for patterns of only `*` and `?` that finds a match whenever there is one.
-bool Glob(std::string_view pattern, std::string_view name) {
-  constexpr auto kNone = std::string_view::npos;
-  std::size_t p = 0, n = 0, star = kNone, starName = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      starName = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != kNone) {
-      p = star + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-// Windows wildcards: a name without a dot has an empty extension, so "ab" matches "*.*", "ab.*"
-// and "ab." as well as "ab".
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (Glob(pattern, name)) return true;
-  if (name.find('.') != std::string_view::npos) return false;
-  if (pattern.ends_with(".*")) return Glob(pattern.substr(0, pattern.size() - 2), name);
-  if (pattern.ends_with('.')) return Glob(pattern.substr(0, pattern.size() - 1), name);
-  return false;
-}
-
-bool HasWildcards(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
 
 // ---- registry tree ----
 
@@ -119,7 +69,7 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
 Key* FindKey(Key& root, const std::vector<std::string>& levels) {
   Key* key = &root;
   for (const std::string& level : levels) {
-    auto it = key->subkeys.find(Lower(level));
+    auto it = key->subkeys.find(AsciiFold(level));
     if (it == key->subkeys.end()) return nullptr;
     key = it->second.get();
   }
@@ -129,7 +79,7 @@ Key* FindKey(Key& root, const std::vector<std::string>& levels) {
 Key& MakeKey(Key& root, const std::vector<std::string>& levels) {
   Key* key = &root;
   for (const std::string& level : levels) {
-    auto& slot = key->subkeys[Lower(level)];
+    auto& slot = key->subkeys[AsciiFold(level)];
     if (!slot) {
       slot = std::make_unique<Key>();
       slot->name = level;
@@ -159,7 +109,7 @@ bool IsOrdinary(const Entry& entry) {
 }
 
 Entry* Child(Entry& folder, std::string_view name) {
-  auto it = folder.children.find(Lower(name));
+  auto it = folder.children.find(AsciiFold(name));
   return it == folder.children.end() ? nullptr : it->second.get();
 }
 
@@ -288,7 +238,7 @@ struct FakePlatform::State {
     // The latest rule wins, so a test can override an earlier one.
     for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule) {
       if (rule->times == 0 || rule->call != call) continue;
-      if (!rule->subject.empty() && !EqualsIgnoringCase(rule->subject, subject)) continue;
+      if (!rule->subject.empty() && !EqualsIgnoreCase(rule->subject, subject)) continue;
       if (rule->times > 0) --rule->times;
       return rule->code;
     }
@@ -395,7 +345,7 @@ struct FakePlatform::State {
     entry->name = name;
     entry->folder = isFolder;
     if (!isFolder) entry->attributes = FILE_ATTRIBUTE_ARCHIVE;
-    auto& slot = folder.children[Lower(name)];
+    auto& slot = folder.children[AsciiFold(name)];
     slot = std::move(entry);
     return *slot;
   }
@@ -579,7 +529,7 @@ void FakePlatform::PutValue(const std::string& keyPath, const std::string& name,
                             std::string bytes) {
   const auto levels = SplitKeyPath(keyPath);
   if (!levels) throw std::invalid_argument("key path begins with a separator: " + keyPath);
-  auto& slot = MakeKey(state_->root, *levels).values[Lower(name)];
+  auto& slot = MakeKey(state_->root, *levels).values[AsciiFold(name)];
   if (slot.name.empty()) slot.name = name;
   slot.value = {type, std::move(bytes)};
 }
@@ -590,7 +540,7 @@ std::optional<FakeValue> FakePlatform::Value(const std::string& keyPath,
   if (!levels) return std::nullopt;
   const Key* key = FindKey(state_->root, *levels);
   if (!key) return std::nullopt;
-  auto it = key->values.find(Lower(name));
+  auto it = key->values.find(AsciiFold(name));
   if (it == key->values.end()) return std::nullopt;
   return it->second.value;
 }
@@ -628,7 +578,7 @@ LONG FakePlatform::RegQueryValueExA(HKEY key, const std::string& valueName, DWOR
   if (call.injected) return call.Code(*call.injected);
   Key* node = state_->ResolveKey(key);
   if (!node) return call.Code(ERROR_INVALID_HANDLE);
-  auto it = node->values.find(Lower(valueName));
+  auto it = node->values.find(AsciiFold(valueName));
   if (it == node->values.end()) return call.Code(ERROR_FILE_NOT_FOUND);
   if (data && !cbData) return call.Code(ERROR_INVALID_PARAMETER);
   const FakeValue& value = it->second.value;
@@ -670,7 +620,7 @@ LONG FakePlatform::RegSetValueExA(HKEY key, const std::string& valueName, DWORD 
   Key* node = state_->ResolveKey(key);
   if (!node) return call.Code(ERROR_INVALID_HANDLE);
   if (!data && cbData > 0) return call.Code(ERROR_INVALID_PARAMETER);
-  auto& slot = node->values[Lower(valueName)];
+  auto& slot = node->values[AsciiFold(valueName)];
   if (slot.name.empty()) slot.name = valueName;  // an existing value keeps its spelling
   slot.value = {type, std::move(bytes)};
   return ERROR_SUCCESS;
@@ -681,7 +631,7 @@ LONG FakePlatform::RegDeleteValueA(HKEY key, const std::string& valueName) {
   if (call.injected) return call.Code(*call.injected);
   Key* node = state_->ResolveKey(key);
   if (!node) return call.Code(ERROR_INVALID_HANDLE);
-  if (!node->values.erase(Lower(valueName))) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (!node->values.erase(AsciiFold(valueName))) return call.Code(ERROR_FILE_NOT_FOUND);
   return ERROR_SUCCESS;
 }
 
@@ -771,7 +721,7 @@ DWORD FakePlatform::DeleteFileA(const std::string& path) {
   if (location.entry->folder || (location.entry->attributes & FILE_ATTRIBUTE_READONLY)) {
     return call.Code(ERROR_ACCESS_DENIED);
   }
-  location.folder->children.erase(Lower(location.leaf));
+  location.folder->children.erase(AsciiFold(location.leaf));
   return ERROR_SUCCESS;
 }
 

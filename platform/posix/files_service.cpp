@@ -10,7 +10,7 @@
 #include "host_io.h"
 #include "paths.h"
 #include "service_parts.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 namespace platform::posix {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/error.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 namespace platform::posix {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "host_io.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 namespace platform::posix {
 

@@ -21,7 +21,7 @@
 #include "paths.h"
 #include "platform/command_line.h"
 #include "service_parts.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 extern char** environ;
 

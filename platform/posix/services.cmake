@@ -9,7 +9,6 @@ add_library(zenlo_platform_posix STATIC
   ${CMAKE_CURRENT_LIST_DIR}/registry_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sysinfo_service.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/win_text.cpp
 )
 target_include_directories(zenlo_platform_posix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zenlo_platform_posix PUBLIC zenlo_platform_core PkgConfig::SQLITE3)

@@ -11,13 +11,13 @@
 #include "platform/registry.h"
 #include "posix_services.h"
 #include "reg_command.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 namespace zenlo::machine {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::posix::EqualsIgnoreCase;
+using platform::EqualsIgnoreCase;
 
 constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 

@@ -11,12 +11,12 @@
 #include "host_io.h"
 #include "platform/error.h"
 #include "reg_format.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 namespace zenlo::machine {
 
 using platform::DWORD;
-using platform::posix::EqualsIgnoreCase;
+using platform::EqualsIgnoreCase;
 using platform::posix::Hive;
 using platform::posix::HiveKey;
 using platform::posix::HiveValue;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/registry.h"
-#include "win_text.h"
+#include "platform/win_text.h"
 
 namespace zenlo::machine {
 
@@ -101,7 +101,7 @@ std::string TypeName(DWORD type) {
 
 std::optional<DWORD> TypeFromName(std::string_view name) {
   for (DWORD type = 0; type < kTypeNames.size(); ++type) {
-    if (platform::posix::EqualsIgnoreCase(name, kTypeNames[type])) return type;
+    if (platform::EqualsIgnoreCase(name, kTypeNames[type])) return type;
   }
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
-// Text rules of the emulated machine: ASCII case folding, wildcards, and argument quoting.
-#include "win_text.h"
+// Windows text rules shared by every implementation: case folding, wildcards, argument quoting.
+#include "platform/win_text.h"
 
 #include <algorithm>
 
-namespace platform::posix {
+namespace platform {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return text;
 }
 
-}  // namespace platform::posix
+}  // namespace platform

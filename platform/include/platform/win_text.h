@@ -1,11 +1,12 @@
-// Text rules of the emulated machine: ASCII case folding, wildcards, and argument quoting.
+// Windows text rules shared by every implementation: ASCII case folding, wildcards, and argument
+// quoting.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform::posix {
+namespace platform {
 
 // Windows compares names by folding ASCII letters only; other bytes compare as they are.
 std::string AsciiFold(std::string_view text);
@@ -22,4 +23,4 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // arguments that are empty or hold blanks or quotes are quoted by the runtime's rules.
 std::string JoinArguments(const std::vector<std::string>& arguments);
 
-}  // namespace platform::posix
+}  // namespace platform
