@@ -7,6 +7,7 @@
 #include "FrmMainLayout.h"
 #include "Installation.h"
 #include "ProgramMain.h"
+#include "StartProgram.h"
 #include "SystemFolders.h"
 #include "TextCase.h"
 
@@ -156,15 +157,14 @@ void FrmMain::Cancel() {
 }
 
 void FrmMain::Help() {
-  const std::string commandLine = "Notepad " + settings_.mediaFolder + kReadmeFile;
-  platform::DWORD processId = 0;
-  const platform::DWORD code =
-      platform_.processes().StartProcess(commandLine, platform::SW_SHOWNORMAL, &processId);
-  if (code == platform::ERROR_SUCCESS) return;
-  // A viewer that cannot start is no reason to end the installation: report it and stay.
-  const platform::Error error("Start program", commandLine, code);
-  ui::ShowMessage(platform_.ui(), ErrorReportText(kProgramTitle, error), kProgramTitle,
-                  ui::MB_OK | ui::MB_ICONHAND);
+  try {
+    StartProgram(platform_.processes(), "Notepad " + settings_.mediaFolder + kReadmeFile,
+                 platform::SW_SHOWNORMAL);
+  } catch (const platform::Error& error) {
+    // A viewer that cannot start is no reason to end the installation: report it and stay.
+    ui::ShowMessage(platform_.ui(), "The Readme cannot be shown.\r\n\r\n" + ErrorDetails(error),
+                    kProgramTitle, ui::MB_OK | ui::MB_ICONHAND);
+  }
 }
 
 // The installation lets the window process events while it waits; closing the window under it
@@ -194,7 +194,7 @@ void FrmMain::Finish() {
     InstallingScope installing(installing_);
     Installation(platform_, window_, settings_, registry_).RunInstallation();
   }
-  registry_.DeleteRegValue(platform::HKEY_LOCAL_MACHINE, kRunKey, "SetupOnce");
+  registry_.DeleteRegValue(platform::HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue);
   finished_ = true;
   window_.Close();
 }

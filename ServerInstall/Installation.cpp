@@ -1,13 +1,14 @@
 // The installation sequence run on Finish: server, administration tool, database, driver.
 #include "Installation.h"
 
-#include <cctype>
 #include <optional>
 #include <vector>
 
 #include "ProcessWatch.h"
+#include "StartProgram.h"
 #include "SystemFolders.h"
 #include "platform/error.h"
+#include "platform/win_text.h"
 
 namespace zenlo {
 
@@ -28,26 +29,12 @@ constexpr DriverFile kDriverFiles[] = {
     {"Support\\myodbc3d.dl_", "myodbc3d.dll"},
 };
 
-// Program paths are quoted so that blanks in them cannot make the platform start a prefix of
-// the path (a planted "D:\Program.exe", say) instead of the program meant.
-std::string CommandLine(const std::string& program, const std::string& arguments = {}) {
-  std::string line = "\"" + program + "\"";
-  if (!arguments.empty()) line += " " + arguments;
-  return line;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 }  // namespace
 
 std::string DatabaseFileName(std::string_view listedName) {
   std::string name(listedName);
   if (name.size() < 3) return name;
-  const std::string ending = Lower(std::string_view(name).substr(name.size() - 3));
+  const std::string ending = AsciiFold(std::string_view(name).substr(name.size() - 3));
   if (ending == "fr_") name.back() = 'm';
   if (ending == "my_") name.back() = 'd';
   return name;
@@ -86,8 +73,9 @@ void Installation::RunInstallation() {
   RegisterODBCDriver();
 
   SetLabel("Performing Post Installation Steps....");
-  Start(CommandLine(settings_.mediaFolder + "tools\\PostInstall.exe", kStartSwitch),
-        SW_SHOWMINIMIZED, "Start the post-installation program");
+  StartProgram(platform_.processes(),
+               CommandLine(settings_.mediaFolder + "tools\\PostInstall.exe", kStartSwitch),
+               SW_SHOWMINIMIZED, "Start the post-installation program");
   SetValue(100);
 
   platform_.files().DeleteFileA(kResponseFile);  // errors ignored: it may be gone already
@@ -115,14 +103,6 @@ void Installation::SetValue(int value) {
   }
 }
 
-DWORD Installation::Start(const std::string& commandLine, int showCommand,
-                          const std::string& operation) {
-  DWORD processId = 0;
-  ThrowIfFailed(platform_.processes().StartProcess(commandLine, showCommand, &processId), operation,
-                commandLine);
-  return processId;
-}
-
 bool Installation::ServerMarkerPresent() {
   const std::string marker = settings_.installDrive + "\\mysql\\Scripts";
   std::string name;
@@ -136,7 +116,8 @@ bool Installation::ServerMarkerPresent() {
 void Installation::InstallDatabaseServer() {
   const std::string commandLine = CommandLine(settings_.databaseInstallerFolder + "\\setup.exe",
                                               std::string("-s -f1") + kResponseFile);
-  const DWORD installer = Start(commandLine, SW_HIDE, "Start the database server installer");
+  const DWORD installer = StartProgram(platform_.processes(), commandLine, SW_HIDE,
+                                       "Start the database server installer");
   std::optional<std::chrono::steady_clock::time_point> endedAt;
   while (!ServerMarkerPresent()) {
     platform_.ui().ProcessPendingEvents();  // waits up to 50 ms for an event: no busy loop
@@ -154,7 +135,8 @@ void Installation::InstallDatabaseServer() {
 
 void Installation::StartServer() {
   const std::string adminTool = settings_.installDrive + "\\mysql\\bin\\winmysqladmin.exe";
-  Start(CommandLine(adminTool), SW_HIDE, "Start the database server's administration tool");
+  StartProgram(platform_.processes(), CommandLine(adminTool), SW_HIDE,
+               "Start the database server's administration tool");
   // Whatever an earlier installation or the user registered there is kept.
   if (registry_.ReadRegString(HKEY_LOCAL_MACHINE, kRunKey, kAdminRunValue).empty()) {
     registry_.WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, kAdminRunValue, adminTool);

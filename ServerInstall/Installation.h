@@ -47,8 +47,6 @@ class Installation {
  private:
   void SetLabel(std::string text);
   void SetValue(int value);
-  platform::DWORD Start(const std::string& commandLine, int showCommand,
-                        const std::string& operation);
   bool ServerMarkerPresent();
   void InstallDatabaseServer();
   void StartServer();

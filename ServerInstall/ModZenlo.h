@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "Handover.h"
+
 namespace zenlo {
 
-inline constexpr char kStartSwitch[] = "/S:R7KP25HW41";
 inline constexpr char kProgramTitle[] = "Zenlo Server";
-inline constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 struct ModZenlo {
   std::string windowsFolder;            // ends in a separator

@@ -5,8 +5,10 @@
 #include <exception>
 #include <string>
 
+#include "Handover.h"
 #include "ProcessWatch.h"
 #include "ProgramMain.h"
+#include "StartProgram.h"
 #include "SystemFolders.h"
 #include "modRegistry.h"
 #include "platform/error.h"
@@ -19,10 +21,7 @@ namespace {
 
 constexpr char kTitle[] = "Setup";
 constexpr char kCrLf[] = "\r\n";
-constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr char kContinuationValue[] = "SetupOnce";
 constexpr char kWizardFile[] = "Zenlo Server.exe";
-constexpr char kStartSwitch[] = "/S:R7KP25HW41";
 
 std::string AnnouncementText() {
   return std::string("Setup will install Microsoft Data Access Components Now ") + kCrLf + kCrLf +
@@ -40,10 +39,6 @@ std::string SystemFolder(Platform& platform) {
   return AppendBackslash(QuerySystemFolderBare(platform.sysinfo()));
 }
 
-// Program paths are quoted so that blanks in the media folder cannot make the platform start a
-// program named by a shorter prefix (a planted "D:\Zenlo.exe", say).
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 // One support file into the system folder. Any failure, also while forming the paths, only
 // abandons this copy: the wizard can still run with the files a previous run left.
 void CopySupportFile(Platform& platform, const char* mediaPath, const char* systemName) {
@@ -55,29 +50,22 @@ void CopySupportFile(Platform& platform, const char* mediaPath, const char* syst
   }
 }
 
-DWORD Start(Platform& platform, const std::string& commandLine, int showCommand) {
-  DWORD processId = 0;
-  ThrowIfFailed(platform.processes().StartProcess(commandLine, showCommand, &processId),
-                "Start program", commandLine);
-  return processId;
-}
-
 std::string RegisterControlCommand(Platform& platform) {
-  const std::string regsvr32 = Quoted(SystemFolder(platform) + "regsvr32");
-  return regsvr32 + " /s " + SystemFolder(platform) + "RICHTX32.OCX";
+  return CommandLine(SystemFolder(platform) + "regsvr32",
+                     "/s " + SystemFolder(platform) + "RICHTX32.OCX");
 }
 
 // What the platform runs at each logon until the value is gone: the wizard by its full path.
 std::string ContinuationCommand(Platform& platform) {
-  return Quoted(MediaFolder(platform) + kWizardFile) + " " + kStartSwitch;
+  return CommandLine(MediaFolder(platform) + kWizardFile, kStartSwitch);
 }
 
 std::string InstallerCommand(Platform& platform) {
-  return Quoted(MediaFolder(platform) + "tools\\mdac_typ.exe");
+  return CommandLine(MediaFolder(platform) + "tools\\mdac_typ.exe");
 }
 
 // The bare name is found by the platform's program search in the launcher's own folder.
-std::string WizardCommand() { return Quoted(kWizardFile) + " " + kStartSwitch; }
+std::string WizardCommand() { return CommandLine(kWizardFile, kStartSwitch); }
 
 // Each pass of the event processing blocks up to 50 ms when nothing happens, which is the
 // pause between two polls: the wait costs no CPU and still ends only when the watch says so.
@@ -98,15 +86,15 @@ int Main(Platform& platform) {
 
   CopySupportFile(platform, "Support\\MSVBVM60.DL_", "MSVBVM60.DLL");
   CopySupportFile(platform, "Support\\RICHTX32.OC_", "RICHTX32.OCX");
-  Start(platform, RegisterControlCommand(platform), SW_SHOWMINIMIZED);
+  StartProgram(platform.processes(), RegisterControlCommand(platform), SW_SHOWMINIMIZED);
 
   modRegistry registry(platform.registry());
   registry.WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue,
                           ContinuationCommand(platform));
-  const DWORD installer = Start(platform, InstallerCommand(platform), SW_HIDE);
+  const DWORD installer = StartProgram(platform.processes(), InstallerCommand(platform), SW_HIDE);
   WaitForProcessEnd(platform, installer);
 
-  Start(platform, WizardCommand(), SW_SHOWNORMAL);
+  StartProgram(platform.processes(), WizardCommand(), SW_SHOWNORMAL);
   registry.DeleteRegValue(HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue);
   return kExitNormal;
 }

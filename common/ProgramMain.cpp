@@ -5,11 +5,15 @@
 
 namespace zenlo {
 
-std::string ErrorReportText(const std::string& program, const platform::Error& error) {
-  std::string text = program + " cannot continue.\r\n\r\nStep: " + error.operation() + "\r\n";
+std::string ErrorDetails(const platform::Error& error) {
+  std::string text = "Step: " + error.operation() + "\r\n";
   if (!error.subject().empty()) text += "Path: " + error.subject() + "\r\n";
-  text += "Error " + std::to_string(error.code()) + ": " + platform::DescribeError(error.code());
-  return text;
+  return text + "Error " + std::to_string(error.code()) + ": " +
+         platform::DescribeError(error.code());
+}
+
+std::string ErrorReportText(const std::string& program, const platform::Error& error) {
+  return program + " cannot continue.\r\n\r\n" + ErrorDetails(error);
 }
 
 int RunGuarded(platform::Platform& platform, const std::string& title,
@@ -23,8 +27,8 @@ int RunGuarded(platform::Platform& platform, const std::string& title,
     report = title + " cannot continue.\r\n\r\nError: " + error.what();
   }
   std::cerr << report << "\n";
-  platform::ui::ShowMessage(platform.ui(), report, title, platform::ui::MB_OK |
-                                                              platform::ui::MB_ICONHAND);
+  platform::ui::ShowMessage(platform.ui(), report, title,
+                            platform::ui::MB_OK | platform::ui::MB_ICONHAND);
   return kExitErrorReport;
 }
 

@@ -17,7 +17,9 @@ enum ExitStatus : int {
   kExitGate = 3,         // the wizard was started without its start switch
 };
 
-// The text of the error report: the failed step, its path or command line, and the error.
+// The failed step, its path or command line, and the error, one line each.
+std::string ErrorDetails(const platform::Error& error);
+// The text of the error report: the program cannot go on, then the details.
 std::string ErrorReportText(const std::string& program, const platform::Error& error);
 
 // Runs a program's body on the given platform; a failure that no step caught is shown as the

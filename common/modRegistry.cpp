@@ -25,8 +25,7 @@ std::string modRegistry::ReadRegString(HKEY root, const std::string& path,
     std::string buffer(size, ' ');
     DWORD secondType = 0;
     auto* data = reinterpret_cast<std::uint8_t*>(buffer.data());
-    if (Record(registry_.RegQueryValueExA(key, name, &secondType, data, &size)) ==
-        ERROR_SUCCESS) {
+    if (Record(registry_.RegQueryValueExA(key, name, &secondType, data, &size)) == ERROR_SUCCESS) {
       // A terminator, when the value has one, ends the text; without one the whole buffer counts.
       buffer.resize(std::min<std::size_t>(size, buffer.size()));
       text = buffer.substr(0, buffer.find('\0'));
@@ -49,10 +48,9 @@ void modRegistry::WriteRegString(HKEY root, const std::string& path, const std::
 void modRegistry::WriteRegDword(HKEY root, const std::string& path, const std::string& name,
                                 std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits),
-                                 static_cast<std::uint8_t>(bits >> 8),
-                                 static_cast<std::uint8_t>(bits >> 16),
-                                 static_cast<std::uint8_t>(bits >> 24)};
+  const std::uint8_t bytes[4] = {
+      static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+      static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
   HKEY key = 0;
   Record(registry_.RegCreateKeyA(root, path, &key));
   Record(registry_.RegSetValueExA(key, name, REG_DWORD, bytes, sizeof bytes));

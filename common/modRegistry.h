@@ -17,8 +17,7 @@ class modRegistry {
 
   void CreateRegKey(platform::HKEY root, const std::string& path);
   // Empty text for a missing key or value, a value that is not REG_SZ, or a failed read.
-  std::string ReadRegString(platform::HKEY root, const std::string& path,
-                            const std::string& name);
+  std::string ReadRegString(platform::HKEY root, const std::string& path, const std::string& name);
   // Stores the text's bytes without a terminator, creating the key when it is missing.
   void WriteRegString(platform::HKEY root, const std::string& path, const std::string& name,
                       const std::string& text);
