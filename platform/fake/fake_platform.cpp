@@ -9,6 +9,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
+#include "platform/query_buffers.h"
 #include "platform/win_text.h"
 
 namespace platform::fake {
@@ -447,25 +448,6 @@ BOOL FillProcessEntry(HandleInfo& snapshot, PROCESSENTRY32* entry) {
   return TRUE;
 }
 
-UINT CopyFolderName(const std::string& folder, char* buffer, UINT size) {
-  const auto length = static_cast<UINT>(folder.size());
-  if (!buffer || size < length + 1) return length + 1;
-  std::memcpy(buffer, folder.c_str(), length + 1);
-  return length;
-}
-
-// Writes a name with its NUL when it fits; the count always ends as the size needed or used.
-bool CopyName(const std::string& name, char* buffer, DWORD* count) {
-  const auto needed = static_cast<DWORD>(name.size() + 1);
-  if (!buffer || *count < needed) {
-    *count = needed;
-    return false;
-  }
-  std::memcpy(buffer, name.c_str(), needed);
-  *count = needed;
-  return true;
-}
-
 }  // namespace
 
 FakePlatform::FakePlatform() : state_(std::make_unique<State>(calls)) {}
@@ -648,27 +630,25 @@ LONG FakePlatform::RegCloseKey(HKEY key) {
 UINT FakePlatform::GetWindowsDirectoryA(char* buffer, UINT size) {
   State::Call call(*state_, "GetWindowsDirectoryA", {}, {});
   if (call.injected) return call.Bool(false);
-  return CopyFolderName(windowsDirectory, buffer, size);
+  return FillFolderBuffer(windowsDirectory, buffer, size);
 }
 
 UINT FakePlatform::GetSystemDirectoryA(char* buffer, UINT size) {
   State::Call call(*state_, "GetSystemDirectoryA", {}, {});
   if (call.injected) return call.Bool(false);
-  return CopyFolderName(systemDirectory, buffer, size);
+  return FillFolderBuffer(systemDirectory, buffer, size);
 }
 
 BOOL FakePlatform::GetUserNameA(char* buffer, DWORD* count) {
   State::Call call(*state_, "GetUserNameA", {}, {});
-  if (call.injected || !count) return call.Bool(false);
-  return call.Bool(CopyName(userName, buffer, count));
+  if (call.injected) return call.Bool(false);
+  return call.Bool(FillNameBuffer(userName, buffer, count, NameCount::WithTerminator));
 }
 
 BOOL FakePlatform::GetComputerNameA(char* buffer, DWORD* count) {
   State::Call call(*state_, "GetComputerNameA", {}, {});
-  if (call.injected || !count) return call.Bool(false);
-  if (!CopyName(computerName, buffer, count)) return call.Bool(false);
-  --*count;  // this call counts without the terminator
-  return TRUE;
+  if (call.injected) return call.Bool(false);
+  return call.Bool(FillNameBuffer(computerName, buffer, count, NameCount::WithoutTerminator));
 }
 
 BOOL FakePlatform::GetVersionExA(OSVERSIONINFOA* info) {

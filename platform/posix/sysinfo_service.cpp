@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/query_buffers.h"
 #include "service_parts.h"
 
 namespace platform::posix {
@@ -55,25 +56,6 @@ DWORD PlatformId() {
   return static_cast<DWORD>(value);
 }
 
-// Folder queries: the length without the NUL, or the size needed with it.
-UINT CopyFolder(const std::string& folder, char* buffer, UINT size) {
-  const auto length = static_cast<UINT>(folder.size());
-  if (!buffer || size < length + 1) return length + 1;
-  std::memcpy(buffer, folder.c_str(), length + 1);
-  return length;
-}
-
-// Name queries: false with the size needed (NUL included) when the buffer is too small.
-bool CopyName(const std::string& name, char* buffer, DWORD* count) {
-  const auto needed = static_cast<DWORD>(name.size() + 1);
-  if (!buffer || *count < needed) {
-    *count = needed;
-    return false;
-  }
-  std::memcpy(buffer, name.c_str(), needed);
-  return true;
-}
-
 class PosixSysInfo final : public SysInfo {
  public:
   PosixSysInfo()
@@ -82,25 +64,19 @@ class PosixSysInfo final : public SysInfo {
         platformId_(PlatformId()) {}
 
   UINT GetWindowsDirectoryA(char* buffer, UINT size) override {
-    return CopyFolder(kWindowsFolder, buffer, size);
+    return FillFolderBuffer(kWindowsFolder, buffer, size);
   }
 
   UINT GetSystemDirectoryA(char* buffer, UINT size) override {
-    return CopyFolder(kSystemFolder, buffer, size);
+    return FillFolderBuffer(kSystemFolder, buffer, size);
   }
 
   BOOL GetUserNameA(char* buffer, DWORD* count) override {
-    if (!count) return FALSE;
-    if (!CopyName(userName_, buffer, count)) return FALSE;
-    *count = static_cast<DWORD>(userName_.size() + 1);
-    return TRUE;
+    return FillNameBuffer(userName_, buffer, count, NameCount::WithTerminator);
   }
 
   BOOL GetComputerNameA(char* buffer, DWORD* count) override {
-    if (!count) return FALSE;
-    if (!CopyName(computerName_, buffer, count)) return FALSE;
-    *count = static_cast<DWORD>(computerName_.size());
-    return TRUE;
+    return FillNameBuffer(computerName_, buffer, count, NameCount::WithoutTerminator);
   }
 
   BOOL GetVersionExA(OSVERSIONINFOA* info) override {
