@@ -108,11 +108,10 @@ def dword_value(key, name, number):
     return f"{key}\t{name}\t4\t{number.to_bytes(4, 'little').hex()}"
 
 
-def registry_after_installation(drive="C:", winmysqladmin=None):
+def registry_after_installation(drive="C:"):
     """Every value a finished installation leaves in the hive, as sorted `reg dump` lines."""
     lines = [
-        string_value(RUN_KEY, "WinmySQLAdmin",
-                     winmysqladmin or drive + "\\mysql\\bin\\winmysqladmin.exe"),
+        string_value(RUN_KEY, "WinmySQLAdmin", drive + "\\mysql\\bin\\winmysqladmin.exe"),
         string_value(DRIVER_LIST_KEY, "MySQL ODBC 3.51 Driver", "Installed"),
         string_value(DRIVER_KEY, "Driver", SYSTEM32 + "myodbc3.dll"),
         dword_value(DRIVER_KEY, "UsageCount", 12),

@@ -54,8 +54,10 @@ class Desktop:
             raise DriverError("Xvfb is not installed (scripts/deps installs it)")
         read_end, write_end = os.pipe()
         # -displayfd lets the server pick a free display number: no race between parallel tests.
+        # -noreset: a server resetting after its last client left refuses the next one for a moment.
         self._xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -148,6 +150,7 @@ class Machine:
     def __init__(self, folder, environment=None):
         self.folder = Path(folder).resolve()
         self.environment = {**os.environ, **(environment or {}), "ZENLO_MACHINE": str(self.folder)}
+        self.started = []
 
     def run_tool(self, *args, check=True):
         result = subprocess.run([str(bin_folder() / "zenlo-machine"), *args], env=self.environment,
@@ -156,6 +159,13 @@ class Machine:
             raise DriverError(f"zenlo-machine {' '.join(args)} exited {result.returncode}: "
                               f"{result.stderr.strip()}")
         return result.stdout
+
+    def logon(self):
+        """Plays a user's logon. Not through run_tool: the programs it starts inherit its output,
+        which a captured run would wait on until they end."""
+        logon = self.start(bin_folder() / "zenlo-machine", "logon")
+        if logon.wait(timeout=DEFAULT_TIMEOUT) != 0:
+            raise DriverError(f"zenlo-machine logon exited {logon.returncode}:\n{self.program_output()}")
 
     def init(self):
         self.run_tool("init")
@@ -171,9 +181,17 @@ class Machine:
         return sorted(line for line in self.run_tool("reg", "dump", key).split("\n") if line)
 
     def start(self, program, *args, **env):
-        """Starts a host program with this machine's environment (and `env` on top)."""
-        return subprocess.Popen([str(program), *args], env={**self.environment, **env},
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        """Starts a host program with this machine's environment (and `env` on top). What it
+        prints goes to the machine's programs.log."""
+        with open(self.folder / "programs.log", "a") as log:
+            process = subprocess.Popen([str(program), *args], env={**self.environment, **env},
+                                       stdout=log, stderr=subprocess.STDOUT)
+        self.started.append(process)
+        return process
+
+    def program_output(self):
+        log = self.folder / "programs.log"
+        return log.read_text(errors="replace") if log.exists() else ""
 
     def processes(self):
         """(pid, program file) of the live processes that run on this machine."""
@@ -204,6 +222,8 @@ class Machine:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
+        for process in self.started:
+            process.wait(timeout=10)
 
 
 def make_medium(folder):
@@ -247,7 +267,8 @@ class Person:
     def wizard_page(self, page):
         """Waits until the wizard shows `page` (its caption says so); returns the window id."""
         caption = WIZARD_TITLE + (f" - Step {page}" if page else "")
-        self.journal.wait_for("caption", caption, timeout=self.timeout)
+        if page:  # the first page keeps the window's initial caption: no journal line for it
+            self.journal.wait_for("caption", caption, timeout=self.timeout)
         return wait_until(lambda: (self.desktop.windows_named(caption) or [None])[-1], self.timeout,
                           f"the wizard window on page {page}")
 

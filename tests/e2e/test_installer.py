@@ -32,7 +32,17 @@ class MachineCase(unittest.TestCase):
             "ZENLO_STANDIN_DELAY_MS": STANDIN_DELAY_MS,
         }).init()
         self.addCleanup(self.machine.stop_all)
+        self.addCleanup(self.report_failure)
         self.person = Person(self.desktop, self.journal)
+
+    def report_failure(self):
+        """On failure, shows what the programs printed and the whole journal (ctest keeps it)."""
+        result = getattr(self._outcome, "result", None)
+        problems = (getattr(result, "failures", []) + getattr(result, "errors", [])) if result else []
+        if any(test is self for test, _ in problems):
+            journal = self.journal.path.read_text() if self.journal.path.exists() else ""
+            print(f"--- programs' output\n{self.machine.program_output()}--- journal\n{journal}---",
+                  file=sys.stderr)
 
     def lay_out_medium(self, name="medium", drive="D:"):
         """A medium in a folder of this test; mapped as `drive`, or seen through Z: when None.
@@ -66,9 +76,9 @@ class InstallationTest(MachineCase):
         self.person.confirm_launcher()
         self.person.walk_wizard()
         self.machine.wait_program_ended(medium / "Zenlo Server.exe")
-        self.assertEqual(self.wait_exit(launcher), 0, launcher.stderr.read())
+        self.assertEqual(self.wait_exit(launcher), 0, self.machine.program_output())
 
-    def assert_installed(self, medium, media_folder, winmysqladmin=None):
+    def assert_installed(self, medium, registry=None):
         self.assertEqual(self.host(r"C:\WINDOWS\my.ini").read_bytes(),
                          expected.text_file(expected.MY_INI_LINES))
         # The database installer's copy of the response file, exactly as it read it.
@@ -90,11 +100,14 @@ class InstallationTest(MachineCase):
                 self.assertEqual((system32 / installed).read_bytes(),
                                  (medium / "Support" / source).read_bytes())
 
-        self.assertEqual(self.machine.reg_dump(),
-                         expected.registry_after_installation(winmysqladmin=winmysqladmin))
-        progress = [entry[1] for entry in self.journal.kinds("progress")]
-        self.assertEqual(list(dict.fromkeys(progress)), expected.PROGRESS_TEXTS)
-        values = [int(entry[2]) for entry in self.journal.kinds("progress")]
+        self.assertEqual(self.machine.reg_dump(), registry or expected.registry_after_installation())
+        # The progress of the last installation: every text in order, the bar only moving on.
+        progress = self.journal.kinds("progress")
+        starts = [i for i, entry in enumerate(progress) if entry[1] == expected.PROGRESS_TEXTS[0]]
+        progress = progress[starts[-1]:]
+        self.assertEqual(list(dict.fromkeys(entry[1] for entry in progress)),
+                         expected.PROGRESS_TEXTS)
+        values = [int(entry[2]) for entry in progress]
         self.assertEqual(values, sorted(values))
         self.assertEqual(values[-1], 100)
         started = (self.machine.folder / "standins.log").read_text().splitlines()
@@ -102,29 +115,30 @@ class InstallationTest(MachineCase):
                       "the post-installation program did not get the start switch")
 
     def test_whole_installation_from_setup(self):
-        medium, media_folder = self.lay_out_medium()
+        medium, _ = self.lay_out_medium()
         self.install_from_setup(medium)
-        self.assert_installed(medium, media_folder)
+        self.assert_installed(medium)
 
     def test_medium_folder_with_blanks_in_its_name(self):
-        medium, media_folder = self.lay_out_medium("Zenlo 2.8 Server Medium", drive=None)
+        medium, _ = self.lay_out_medium("Zenlo 2.8 Server Medium", drive=None)
         self.install_from_setup(medium)
-        self.assert_installed(medium, media_folder)
+        self.assert_installed(medium)
 
     def test_second_installation_over_the_first(self):
-        medium, media_folder = self.lay_out_medium()
+        medium, _ = self.lay_out_medium()
         self.install_from_setup(medium)
         received = self.host(r"C:\mysql\installer-received-Setup.iss").stat()
-        other_tool = r"E:\other\winmysqladmin.exe"
+        # A tool registered elsewhere in the meantime is kept; my.ini is written anew.
         self.machine.run_tool("reg", "add", expected.RUN_KEY, "/v", "WinmySQLAdmin", "/t", "REG_SZ",
-                              "/d", other_tool, "/f")
+                              "/d", r"E:\other\winmysqladmin.exe", "/f")
+        registry = self.machine.reg_dump()
         self.host(r"C:\WINDOWS\my.ini").write_text("[mysqld]\nport=1\n")
 
         self.install_from_setup(medium)
         # The server was there, so its installer did not run again; the rest was done anew.
         self.assertEqual(self.host(r"C:\mysql\installer-received-Setup.iss").stat().st_mtime_ns,
                          received.st_mtime_ns)
-        self.assert_installed(medium, media_folder, winmysqladmin=other_tool)
+        self.assert_installed(medium, registry)
 
     def test_reboot_during_data_access_install_resumes_at_next_logon(self):
         medium, media_folder = self.lay_out_medium()
@@ -136,10 +150,10 @@ class InstallationTest(MachineCase):
                                            f'"{media_folder}Zenlo Server.exe" {SWITCH}')
         self.assertIn(setup_once, self.machine.reg_dump())
 
-        self.machine.run_tool("logon")
+        self.machine.logon()
         self.person.walk_wizard()
         self.machine.wait_program_ended(medium / "Zenlo Server.exe")
-        self.assert_installed(medium, media_folder)  # SetupOnce is gone with the rest
+        self.assert_installed(medium)  # SetupOnce is gone with the rest
 
 
 class LauncherTest(MachineCase):
