@@ -293,6 +293,8 @@ class Person:
         window = self.wizard_page(3)
         self.photograph(window, "page3-ready")
         self.desktop.press(window, "Return")
+        self.journal.wait_for("progress", "Installing Database Server....", timeout=self.timeout)
+        self.photograph(window, "page3-installing")
         self.journal.wait_for("progress", "Performing Post Installation Steps....",
                               timeout=self.timeout)
         self.answer_box("Zenlo Server", "0", "Installation Completed", shot="installation-completed")
