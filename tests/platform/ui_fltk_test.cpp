@@ -74,6 +74,7 @@ std::vector<ControlDef> Layout() {
       Row("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
       Row("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
       ok,
+      Row("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
       line,
   };
 }
@@ -178,6 +179,7 @@ TEST_F(FltkWindow, EnterPressesTheDefaultButtonOnlyWhileEnabled) {
   }
   EXPECT_TRUE(clicks_.empty());
   (*this)["CmdOk"].SetEnabled(true);
+  (*this)["CmdHelp"].SetFocus();  // Enter still means the default button
   Typist typist(Title(), "Return");
   ASSERT_TRUE(PumpUntil([&] { return !clicks_.empty(); }));
   EXPECT_EQ(clicks_, (std::vector<std::string>{"CmdOk"}));
@@ -187,8 +189,8 @@ TEST_F(FltkWindow, AltWithAnAccessKeySelectsAndTabFollowsTheTabOrder) {
   window_->Show();
   (*this)["Txt"].SetFocus();
   (*this)["OptA"].SetEnabled(false);  // Tab passes over it
-  Typist typist(Title(), "alt+b Tab Tab");
-  ASSERT_TRUE(PumpUntil([&] { return keys_.size() >= 4 && window_->focus()->name() == "Txt"; }));
+  Typist typist(Title(), "alt+b Tab Tab Tab");
+  ASSERT_TRUE(PumpUntil([&] { return keys_.size() >= 5 && window_->focus()->name() == "Txt"; }));
   EXPECT_TRUE((*this)["OptB"].selected());
   EXPECT_EQ(clicks_, (std::vector<std::string>{"OptB"}));
 }

@@ -7,10 +7,12 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,12 +32,19 @@ class HostWindow : public Fl_Double_Window {
   HostWindow(int w, int h) : Fl_Double_Window(w, h) { end(); }
 };
 
+// A busy X server can refuse a connection for a moment (its queue of waiting connections is
+// full), so a failed attempt is repeated for about a second before the display counts as absent.
 bool OpenDisplay() {
   if (fl_display) return true;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  fl_open_display(display);
-  return true;
+  if (!std::getenv("DISPLAY")) return false;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) {
+      fl_open_display(display);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 std::unique_ptr<Fl_PNG_Image> DecodePng(const std::string& name) {
@@ -224,7 +233,9 @@ class FltkBackend::Impl : public InputSink {
       return true;
     }
     if (key == FL_Enter || key == FL_KP_Enter) {
-      PressEnter(host);
+      // Always the default button (Space presses the focused one): FLTK may have moved the
+      // focus to another button when the focused one was disabled.
+      Deliver([&model] { model.PressEnter(); });
       return true;
     }
     if ((state & FL_ALT) && code != 0) return ClickAccessKey(host, static_cast<char>(code));
@@ -250,18 +261,6 @@ class FltkBackend::Impl : public InputSink {
     const int from = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
     ui::Control* next = stops[static_cast<std::size_t>(((from + step) % n + n) % n)];
     Deliver([next] { next->SetFocus(); });
-  }
-
-  // Enter presses a focused push button, as in a Windows form; elsewhere the default button.
-  void PressEnter(Host& host) {
-    ui::Window& model = *host.model;
-    ui::Control* focused = model.focus();
-    if (focused && focused->kind() == ui::Kind::PushButton && focused->enabled() &&
-        focused->IsShown()) {
-      Deliver([focused] { focused->Click(); });
-      return;
-    }
-    Deliver([&model] { model.PressEnter(); });
   }
 
   bool ClickAccessKey(Host& host, char letter) {
