@@ -301,8 +301,8 @@ class Person:
 
 
 def walk(arguments):
-    """scripts/demo's walk-through: runs D:\\setup.exe of a prepared machine on the current display
-    and answers every window, saving a screenshot of each."""
+    """scripts/demo's walk-through: runs D:\\setup.exe of a prepared machine on a private Xvfb (or
+    the display given) and answers every window, saving a screenshot of each."""
     machine = Machine(arguments.machine)
     medium = Path(arguments.medium)
     screenshots = Path(arguments.screenshots)
@@ -310,9 +310,10 @@ def walk(arguments):
     for old in screenshots.glob("*.png"):
         old.unlink()
     journal_path = Path(tempfile.mkstemp(prefix="zenlo-demo-journal-")[1])
-    desktop = Desktop(os.environ["DISPLAY"])
+    desktop = Desktop(arguments.display)
     person = Person(desktop, Journal(journal_path), screenshots, timeout=arguments.timeout)
     machine.environment["ZENLO_UI_JOURNAL"] = str(journal_path)
+    machine.environment["DISPLAY"] = desktop.display
     launcher = machine.start(medium / "setup.exe")
     try:
         person.confirm_launcher()
@@ -321,11 +322,13 @@ def walk(arguments):
     except DriverError as error:
         print(f"walk-through stopped: {error}", file=sys.stderr)
         print("journal so far:\n" + journal_path.read_text(), file=sys.stderr)
+        print("what the programs printed:\n" + machine.program_output(), file=sys.stderr)
         machine.stop_all()
         return 1
     finally:
         launcher.wait(timeout=arguments.timeout)
         journal_path.unlink(missing_ok=True)
+        desktop.close()
     print(f"launcher exit status {launcher.returncode}")
     for shot in person.shots:
         print(f"  screenshot {shot}")
@@ -350,6 +353,7 @@ def main():
     walk_parser.add_argument("--medium", required=True)
     walk_parser.add_argument("--screenshots", required=True)
     walk_parser.add_argument("--timeout", type=float, default=120.0)
+    walk_parser.add_argument("--display", help="an X display to use instead of a private Xvfb")
     arguments = parser.parse_args()
     return walk(arguments) if arguments.command == "walk" else wait_idle(arguments)
 
