@@ -11,6 +11,7 @@
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -145,16 +146,26 @@ class LabelPeer : public ControlPeer {
 
   void Sync() override {
     SyncState(*widget_);
-    widget_->color(ToFltkColor(control().backColor()));
+    const Fl_Color color = ToFltkColor(control().backColor());
     const std::string label = LabelText(UnixLineBreaks(control().text()), true);
-    if (widget_->label() && label == widget_->label()) return;
-    widget_->redraw_label();  // a transparent label's old text is erased by its container
-    widget_->copy_label(label.c_str());
-    if (control().def().autoSize) FitToText();
-    widget_->redraw_label();
+    const bool textChanged = !widget_->label() || label != widget_->label();
+    if (!textChanged && color == widget_->color()) return;
+    RepaintArea();  // what the old text covered, a transparent label's container repaints
+    widget_->color(color);
+    if (textChanged) {
+      widget_->copy_label(label.c_str());
+      if (control().def().autoSize) FitToText();
+    }
+    RepaintArea();
   }
 
  private:
+  void RepaintArea() const {
+    if (Fl_Window* window = widget_->window()) {
+      window->damage(FL_DAMAGE_ALL, widget_->x(), widget_->y(), widget_->w(), widget_->h());
+    }
+  }
+
   void FitToText() {
     fl_font(widget_->labelfont(), widget_->labelsize());
     int w = control().def().wordWrap ? widget_->w() : 0;
