@@ -1,4 +1,4 @@
-"""What a finished installation leaves on the machine: file texts, renamed files and registry values."""
+"""What a finished installation leaves on the machine: file texts, renamed files, registry."""
 
 MY_INI_LINES = [
     "#This File was made using the WinMySQLAdmin 1.4 Tool",

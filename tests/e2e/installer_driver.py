@@ -1,6 +1,7 @@
 """Drives the real installer programs as a person would: an X display, keys, the journal, a machine.
 
-Shared by the end-to-end tests and by scripts/demo's walk-through (`python3 installer_driver.py walk`).
+Shared by the end-to-end tests and by scripts/demo's walk-through
+(`python3 installer_driver.py walk`).
 """
 
 import argparse
@@ -21,12 +22,13 @@ POLL_SECONDS = 0.05
 
 
 class DriverError(AssertionError):
-    """The programs did not reach a state in time; an AssertionError so tests report it as a failure."""
+    """The programs did not reach a state in time; an AssertionError, so tests report a failure."""
 
 
 def bin_folder():
     """The build's bin folder: ZENLO_BIN, or build/bin of this checkout."""
-    return Path(os.environ.get("ZENLO_BIN") or Path(__file__).resolve().parents[2] / "build" / "bin")
+    checkout = Path(__file__).resolve().parents[2]
+    return Path(os.environ.get("ZENLO_BIN") or checkout / "build" / "bin")
 
 
 def wait_until(condition, timeout, what):
@@ -42,8 +44,8 @@ def wait_until(condition, timeout, what):
 
 
 class Desktop:
-    """An X display. Without `display` a private Xvfb is started, so that keys pressed here never reach
-    another program's windows (other tests running at the same time, a person's desktop)."""
+    """An X display. Without `display` a private Xvfb is started, so that keys pressed here never
+    reach another program's windows (other tests running at the same time, a person's desktop)."""
 
     def __init__(self, display=None):
         self._xvfb = None
@@ -82,7 +84,8 @@ class Desktop:
 
     def windows_named(self, name):
         """Ids of the mapped windows whose name is exactly `name`."""
-        out = self.xdotool("search", "--onlyvisible", "--name", "^" + re.escape(name) + "$", check=False)
+        pattern = "^" + re.escape(name) + "$"
+        out = self.xdotool("search", "--onlyvisible", "--name", pattern, check=False)
         return [line for line in out.split() if line]
 
     def window(self, name, timeout=DEFAULT_TIMEOUT):
@@ -112,7 +115,7 @@ class Desktop:
 
 class Journal:
     """The automation journal: one tuple per line (`msgbox`, title, flags, text), (`caption`, text),
-    (`progress`, text, value). A cursor keeps waits in order: each wait looks past the last match."""
+    (`progress`, text, value). A cursor keeps waits in order: each looks past the last match."""
 
     def __init__(self, path):
         self.path = Path(path)
@@ -165,7 +168,8 @@ class Machine:
         which a captured run would wait on until they end."""
         logon = self.start(bin_folder() / "zenlo-machine", "logon")
         if logon.wait(timeout=DEFAULT_TIMEOUT) != 0:
-            raise DriverError(f"zenlo-machine logon exited {logon.returncode}:\n{self.program_output()}")
+            raise DriverError(f"zenlo-machine logon exited {logon.returncode}:\n"
+                              + self.program_output())
 
     def init(self):
         self.run_tool("init")
@@ -235,7 +239,7 @@ def make_medium(folder):
 
 
 class Person:
-    """Answers the installer's windows with the keys a person would press, and can photograph them."""
+    """Answers the installer's windows with the keys a person would press; photographs them."""
 
     def __init__(self, desktop, journal, screenshots=None, timeout=DEFAULT_TIMEOUT):
         self.desktop = desktop
@@ -297,7 +301,8 @@ class Person:
         self.photograph(window, "page3-installing")
         self.journal.wait_for("progress", "Performing Post Installation Steps....",
                               timeout=self.timeout)
-        self.answer_box("Zenlo Server", "0", "Installation Completed", shot="installation-completed")
+        self.answer_box("Zenlo Server", "0", "Installation Completed",
+                        shot="installation-completed")
 
 
 def walk(arguments):
@@ -348,7 +353,7 @@ def main():
     idle_parser = commands.add_parser("wait-idle", help="wait until no program runs on the machine")
     idle_parser.add_argument("--machine", required=True)
     idle_parser.add_argument("--timeout", type=float, default=24 * 3600.0)
-    walk_parser = commands.add_parser("walk", help="walk through an installation from D:\\setup.exe")
+    walk_parser = commands.add_parser("walk", help="walk through an installation from setup.exe")
     walk_parser.add_argument("--machine", required=True)
     walk_parser.add_argument("--medium", required=True)
     walk_parser.add_argument("--screenshots", required=True)

@@ -1,4 +1,4 @@
-"""End-to-end tests: the real launcher and wizard on an emulated machine, driven with keys under X."""
+"""End-to-end tests: the real launcher and wizard on an emulated machine, driven by keys under X."""
 
 import os
 import shutil
@@ -9,8 +9,8 @@ import unittest
 from pathlib import Path
 
 import expected
-from installer_driver import (SWITCH, WIZARD_TITLE, Desktop, Journal, Machine, Person, bin_folder, make_medium,
-                              wait_until)
+from installer_driver import (SWITCH, WIZARD_TITLE, Desktop, Journal, Machine, Person, bin_folder,
+                              make_medium)
 
 # The stand-ins pause to look busy; the tests need not wait for that.
 STANDIN_DELAY_MS = "300"
@@ -18,7 +18,7 @@ SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
 class MachineCase(unittest.TestCase):
-    """A fresh machine, a medium mapped as D:, a private X display and journal for each test."""
+    """A fresh machine, a private X display and journal for each test, and its own media."""
 
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp(prefix="zenlo-e2e-"))
@@ -38,7 +38,7 @@ class MachineCase(unittest.TestCase):
     def report_failure(self):
         """On failure, shows what the programs printed and the whole journal (ctest keeps it)."""
         result = getattr(self._outcome, "result", None)
-        problems = (getattr(result, "failures", []) + getattr(result, "errors", [])) if result else []
+        problems = getattr(result, "failures", []) + getattr(result, "errors", [])
         if any(test is self for test, _ in problems):
             journal = self.journal.path.read_text() if self.journal.path.exists() else ""
             print(f"--- programs' output\n{self.machine.program_output()}--- journal\n{journal}---",
@@ -100,7 +100,8 @@ class InstallationTest(MachineCase):
                 self.assertEqual((system32 / installed).read_bytes(),
                                  (medium / "Support" / source).read_bytes())
 
-        self.assertEqual(self.machine.reg_dump(), registry or expected.registry_after_installation())
+        self.assertEqual(self.machine.reg_dump(),
+                         registry or expected.registry_after_installation())
         # The progress of the last installation: every text in order, the bar only moving on.
         progress = self.journal.kinds("progress")
         starts = [i for i, entry in enumerate(progress) if entry[1] == expected.PROGRESS_TEXTS[0]]
