@@ -17,6 +17,11 @@ from pathlib import Path
 
 SWITCH = "/S:R7KP25HW41"
 WIZARD_TITLE = "Zenlo 2.8 Server Installation Wizard"
+TWIPS_PER_PIXEL = 15
+# Where a person clicks on the setup-information page: the middle of the control, from the
+# wizard's layout (left, top, width, height in twips).
+CUSTOM_OPTION = (1620, 3165, 1020, 240)
+DRIVE_LIST = (2970, 3120, 2730, 330)
 DEFAULT_TIMEOUT = 30.0
 POLL_SECONDS = 0.05
 
@@ -107,6 +112,13 @@ class Desktop:
         """Gives the window the keyboard focus and presses the keys, as a person typing."""
         self.xdotool("windowfocus", window_id)
         self.xdotool("key", "--clearmodifiers", "--delay", "60", *keys)
+
+    def click(self, window_id, box):
+        """A mouse click in the middle of `box` (twips, relative to the window)."""
+        left, top, width, height = box
+        x = (left + width // 2) // TWIPS_PER_PIXEL
+        y = (top + height // 2) // TWIPS_PER_PIXEL
+        self.xdotool("mousemove", "--window", window_id, str(x), str(y), "click", "1")
 
     def screenshot(self, window_id, path):
         subprocess.run(["import", "-window", window_id, str(path)], check=True,
@@ -281,9 +293,10 @@ class Person:
         self.answer_box("Setup", "24", keys=("y",), shot="setup-question")
         self.answer_box("Setup", "40", shot="setup-announcement")
 
-    def walk_wizard(self):
-        """Welcome, license accepted, setup information (defaults), ready page, Finish, then the
-        completion message."""
+    def walk_wizard(self, drives_down=0):
+        """Welcome, license accepted, setup information, ready page, Finish, then the completion
+        message. With `drives_down` the person picks Custom and moves that many drives down the
+        list from C:."""
         window = self.wizard_page(0)
         self.photograph(window, "page0-welcome")
         self.desktop.press(window, "Return")
@@ -292,6 +305,10 @@ class Person:
         self.photograph(window, "page1-license")
         self.desktop.press(window, "Return")
         window = self.wizard_page(2)
+        if drives_down:
+            self.desktop.click(window, CUSTOM_OPTION)
+            self.desktop.click(window, DRIVE_LIST)
+            self.desktop.press(window, *["Down"] * drives_down, "Return")
         self.photograph(window, "page2-information")
         self.desktop.press(window, "Return")
         window = self.wizard_page(3)

@@ -71,22 +71,22 @@ class MachineCase(unittest.TestCase):
 class InstallationTest(MachineCase):
     """The whole installation, from setup.exe to "Installation Completed"."""
 
-    def install_from_setup(self, medium, **env):
-        launcher = self.machine.start(medium / "setup.exe", **env)
+    def install_from_setup(self, medium, drives_down=0):
+        launcher = self.machine.start(medium / "setup.exe")
         self.person.confirm_launcher()
-        self.person.walk_wizard()
+        self.person.walk_wizard(drives_down)
         self.machine.wait_program_ended(medium / "Zenlo Server.exe")
         self.assertEqual(self.wait_exit(launcher), 0, self.machine.program_output())
 
-    def assert_installed(self, medium, registry=None):
+    def assert_installed(self, medium, drive="C:", registry=None):
         self.assertEqual(self.host(r"C:\WINDOWS\my.ini").read_bytes(),
-                         expected.text_file(expected.MY_INI_LINES))
+                         expected.text_file(expected.MY_INI_LINES, drive))
         # The database installer's copy of the response file, exactly as it read it.
-        self.assertEqual(self.host(r"C:\mysql\installer-received-Setup.iss").read_bytes(),
-                         expected.text_file(expected.SETUP_ISS_LINES))
+        self.assertEqual(self.host(drive + r"\mysql\installer-received-Setup.iss").read_bytes(),
+                         expected.text_file(expected.SETUP_ISS_LINES, drive))
         self.assertFalse(self.host(r"C:\Setup.iss").exists(), "the response file stays behind")
 
-        database = self.host(r"C:\mysql\data\zenlomas28")
+        database = self.host(drive + r"\mysql\data\zenlomas28")
         self.assertEqual(sorted(p.name for p in database.iterdir()),
                          sorted(expected.DATABASE_FILES.values()))
         for source, installed in expected.DATABASE_FILES.items():
@@ -101,7 +101,7 @@ class InstallationTest(MachineCase):
                                  (medium / "Support" / source).read_bytes())
 
         self.assertEqual(self.machine.reg_dump(),
-                         registry or expected.registry_after_installation())
+                         registry or expected.registry_after_installation(drive))
         # The progress of the last installation: every text in order, the bar only moving on.
         progress = self.journal.kinds("progress")
         starts = [i for i, entry in enumerate(progress) if entry[1] == expected.PROGRESS_TEXTS[0]]
@@ -125,6 +125,14 @@ class InstallationTest(MachineCase):
         self.install_from_setup(medium)
         self.assert_installed(medium)
 
+    def test_custom_install_drive(self):
+        medium, _ = self.lay_out_medium()
+        (self.folder / "drive-e").mkdir()
+        self.machine.map_drive("E:", self.folder / "drive-e")
+        self.install_from_setup(medium, drives_down=2)  # C:, D: (the medium), E:
+        self.assert_installed(medium, drive="E:")
+        self.assertFalse(self.host(r"C:\mysql").exists())
+
     def test_second_installation_over_the_first(self):
         medium, _ = self.lay_out_medium()
         self.install_from_setup(medium)
@@ -139,7 +147,7 @@ class InstallationTest(MachineCase):
         # The server was there, so its installer did not run again; the rest was done anew.
         self.assertEqual(self.host(r"C:\mysql\installer-received-Setup.iss").stat().st_mtime_ns,
                          received.st_mtime_ns)
-        self.assert_installed(medium, registry)
+        self.assert_installed(medium, registry=registry)
 
     def test_reboot_during_data_access_install_resumes_at_next_logon(self):
         medium, media_folder = self.lay_out_medium()
