@@ -294,9 +294,12 @@ class Person:
         self.answer_box("Setup", "40", shot="setup-announcement")
 
     def walk_wizard(self, drives_down=0):
-        """Welcome, license accepted, setup information, ready page, Finish, then the completion
-        message. With `drives_down` the person picks Custom and moves that many drives down the
-        list from C:."""
+        """The whole wizard: its pages, Finish, and the completion message."""
+        self.finish(self.walk_to_ready_page(drives_down))
+
+    def walk_to_ready_page(self, drives_down=0):
+        """Welcome, license accepted, setup information, up to the ready page; returns the window.
+        With `drives_down` the person picks Custom and moves that many drives down from C:."""
         window = self.wizard_page(0)
         self.photograph(window, "page0-welcome")
         self.desktop.press(window, "Return")
@@ -313,6 +316,10 @@ class Person:
         self.desktop.press(window, "Return")
         window = self.wizard_page(3)
         self.photograph(window, "page3-ready")
+        return window
+
+    def finish(self, window):
+        """Finish on the ready page, then the completion message once the installation is done."""
         self.desktop.press(window, "Return")
         self.journal.wait_for("progress", "Installing Database Server....", timeout=self.timeout)
         self.photograph(window, "page3-installing")

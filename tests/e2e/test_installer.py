@@ -234,6 +234,19 @@ class WizardTest(MachineCase):
         self.assertEqual(self.desktop.windows_named(WIZARD_TITLE + " - Step 1"),
                          [window])
 
+    def test_f1_works_while_the_installation_waits(self):
+        # A slow database installer keeps the wizard in its wait, buttons disabled.
+        wizard = self.machine.start(self.medium / "Zenlo Server.exe", SWITCH,
+                                    ZENLO_STANDIN_DELAY_MS="3000")
+        window = self.person.walk_to_ready_page()
+        self.desktop.press(window, "Return")
+        self.journal.wait_for("progress", "Installing Database Server....", "60")
+        self.desktop.press(window, "F1")
+        self.desktop.window("Readme.txt - Notepad")
+        self.assertFalse(self.journal.kinds("msgbox"), "finished before F1 was tried")
+        self.person.answer_box("Zenlo Server", "0", "Installation Completed")
+        self.assertEqual(self.wait_exit(wizard), 0)
+
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
