@@ -164,6 +164,7 @@ std::vector<Control*> Window::TabOrder() const {
 void Window::Show() {
   if (shown_ || closed_) return;
   shown_ = true;
+  journal::Caption(caption_);  // a script learns that the window is up, and under which caption
   for (Control* control : TabOrder()) {
     const Kind kind = control->kind();
     if (kind != Kind::Frame && kind != Kind::Label && control->enabled() && control->IsShown()) {

@@ -283,8 +283,7 @@ class Person:
     def wizard_page(self, page):
         """Waits until the wizard shows `page` (its caption says so); returns the window id."""
         caption = WIZARD_TITLE + (f" - Step {page}" if page else "")
-        if page:  # the first page keeps the window's initial caption: no journal line for it
-            self.journal.wait_for("caption", caption, timeout=self.timeout)
+        self.journal.wait_for("caption", caption, timeout=self.timeout)
         return wait_until(lambda: (self.desktop.windows_named(caption) or [None])[-1], self.timeout,
                           f"the wizard window on page {page}")
 

@@ -206,11 +206,13 @@ TEST_F(UiJournal, WritesOneEscapedLinePerEvent) {
   Window window(backend, Titled("Wizard"), {});
   EXPECT_EQ(ShowMessage(backend, "First line\r\nSecond\n", "Setup", MB_YESNO | MB_ICONQUESTION),
             IDOK);
+  window.Show();
   window.SetCaption("Wizard - Step 1");
   window.SetCaption("Wizard - Step 1");  // unchanged: no line
   journal::Progress("Copying\tfiles", 40);
   EXPECT_EQ(Contents(),
             "msgbox\tSetup\t24\tFirst line\\r\\nSecond\\n\n"
+            "caption\tWizard\n"
             "caption\tWizard - Step 1\n"
             "progress\tCopying\tfiles\t40\n");
 }

@@ -257,7 +257,7 @@ int ShowMessage(Backend& backend, const std::string& text, const std::string& ti
                 unsigned flags);
 
 // Automation journal: when ZENLO_UI_JOURNAL names a file, one line is appended per message box,
-// caption change and progress change; otherwise nothing is written.
+// window shown (its caption), caption change and progress change; otherwise nothing is written.
 namespace journal {
 void MessageBox(const std::string& title, unsigned flags, const std::string& text);
 void Caption(const std::string& text);

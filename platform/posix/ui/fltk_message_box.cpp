@@ -240,13 +240,13 @@ int RunMessageBox(const std::string& text, const std::string& title, unsigned fl
   dialog.add(textBox);
   const unsigned defaultIndex = std::min<unsigned>((flags & kDefaultButtonMask) >> 8, n - 1);
   int x = (width - rowW) / 2;
-  for (const ButtonSpec& spec : specs) {
-    auto* button = new Fl_Button(x, buttonY, kButtonWidth, kButtonHeight, spec.label);
+  for (const ButtonSpec& choice : specs) {
+    auto* button = new Fl_Button(x, buttonY, kButtonWidth, kButtonHeight, choice.label);
     button->labelfont(font.face);
     button->labelsize(font.size);
-    button->callback(ButtonPressed, reinterpret_cast<void*>(static_cast<std::intptr_t>(spec.id)));
+    button->callback(ButtonPressed, reinterpret_cast<void*>(static_cast<std::intptr_t>(choice.id)));
     dialog.add(button);
-    dialog.buttons.emplace_back(button, spec.id);
+    dialog.buttons.emplace_back(button, choice.id);
     x += kButtonWidth + kButtonGap;
   }
   dialog.defaultButton = dialog.buttons[defaultIndex].first;
