@@ -12,8 +12,8 @@ import expected
 from installer_driver import (SWITCH, WIZARD_TITLE, Desktop, Journal, Machine, Person, bin_folder,
                               make_medium)
 
-# The stand-ins pause to look busy; the tests need not wait for that.
-STANDIN_DELAY_MS = "300"
+# The stand-ins pause to look busy; the tests need not wait for that (a benchmark may set it).
+STANDIN_DELAY_MS = os.environ.get("ZENLO_E2E_STANDIN_DELAY_MS", "300")
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
