@@ -20,6 +20,7 @@
 #include "modMain.h"
 #include "modRegistry.h"
 #include "posix_services.h"
+#include "screenless_machine.h"
 
 namespace zenlo {
 namespace {
@@ -31,24 +32,6 @@ const std::string kWizardRecord = "Zenlo Server.exe: /S:R7KP25HW41";
 const std::string kRegsvr32Record = "regsvr32.exe: /s C:\\WINDOWS\\system32\\RICHTX32.OCX";
 // A generous bound for started programs to have run; only a hung machine reaches it.
 constexpr auto kPatience = std::chrono::seconds(30);
-
-// The emulated machine's services with the screenless window backend that answers every box
-// with its default (Yes, OK), so the launcher's real sequence runs without a display.
-class MachineWithScriptedBoxes : public platform::Platform {
- public:
-  explicit MachineWithScriptedBoxes(std::unique_ptr<platform::posix::Services> services)
-      : services_(std::move(services)) {}
-  platform::Registry& registry() override { return services_->registry(); }
-  platform::SysInfo& sysinfo() override { return services_->sysinfo(); }
-  platform::Files& files() override { return services_->files(); }
-  platform::Processes& processes() override { return services_->processes(); }
-  platform::ui::Backend& ui() override { return ui_; }
-
- private:
-  std::unique_ptr<platform::posix::Services> services_;
-  std::vector<std::string> log_;
-  platform::fake::FakeUi ui_{log_};
-};
 
 platform::posix::Options MachineOptions(const fs::path& machine, const fs::path& program = {}) {
   platform::posix::Options options;
@@ -104,8 +87,9 @@ class HandoverTest : public ::testing::Test {
     if (child == 0) {
       int status = kExitErrorReport;
       try {
-        MachineWithScriptedBoxes platform(
-            platform::posix::OpenServices(MachineOptions(machine_, medium_ / "setup.exe")));
+        auto services =
+            platform::posix::OpenServices(MachineOptions(machine_, medium_ / "setup.exe"));
+        zenlo::testing::ScreenlessMachine platform(*services);
         status = RunGuarded(platform, "Setup", modMain::Main);
       } catch (...) {
       }

@@ -8,8 +8,8 @@ endif()
 
 if(TARGET zenlo_platform_fake AND TARGET zenlo_platform_posix)
   add_executable(installation_posix_test installation_posix_test.cpp)
-  target_link_libraries(installation_posix_test PRIVATE zenlo_engine zenlo_platform_fake
-                        zenlo_platform_posix GTest::gtest_main)
+  target_link_libraries(installation_posix_test PRIVATE zenlo_engine zenlo_screenless_machine
+                        GTest::gtest_main)
   set(standins standin-dbserver-setup standin-winmysqladmin standin-postinstall)
   add_dependencies(installation_posix_test ${standins})
   foreach(standin ${standins})

@@ -16,6 +16,7 @@
 #include "installation_expected.h"
 #include "installation_fixture.h"
 #include "posix_services.h"
+#include "screenless_machine.h"
 
 namespace zenlo::enginetest {
 namespace {
@@ -23,22 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using platform::DWORD;
-
-// The emulated machine's services with a screenless window backend.
-class MachineWithoutScreen : public platform::Platform {
- public:
-  MachineWithoutScreen(platform::posix::Services& services, platform::fake::FakeUi& ui)
-      : services_(services), ui_(ui) {}
-  platform::Registry& registry() override { return services_.registry(); }
-  platform::SysInfo& sysinfo() override { return services_.sysinfo(); }
-  platform::Files& files() override { return services_.files(); }
-  platform::Processes& processes() override { return services_.processes(); }
-  ui::Backend& ui() override { return ui_; }
-
- private:
-  platform::posix::Services& services_;
-  platform::fake::FakeUi& ui_;
-};
 
 std::string HostBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -130,11 +115,10 @@ class PosixInstallationTest : public ::testing::Test {
 };
 
 TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) {
-  std::vector<std::string> uiLog;
-  platform::fake::FakeUi screen(uiLog);
+  zenlo::testing::ScreenlessMachine machine(*services_);
+  platform::fake::FakeUi& screen = machine.screen();
   // As a real backend does: an event pass with nothing to do waits up to 50 ms.
   screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
-  MachineWithoutScreen machine(*services_, screen);
   ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
   modRegistry registry(machine.registry());
   ui::Window window(screen, WizardWindow(), LastPageLayout());
