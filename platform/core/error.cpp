@@ -39,6 +39,10 @@ std::string DescribeError(DWORD code) {
     case ERROR_BAD_EXE_FORMAT: return "The program is not a valid application.";
     case ERROR_MORE_DATA: return "More data is available.";
     case ERROR_REGISTRY_CORRUPT: return "The registry is corrupted.";
+    case ERROR_KEY_DELETED:
+      return "Illegal operation attempted on a registry key that has been marked for deletion.";
+    case ERROR_SHARING_VIOLATION:
+      return "The process cannot access the file because it is being used by another process.";
   }
   return "Error " + std::to_string(code) + ".";
 }

@@ -16,7 +16,6 @@ namespace platform::fake {
 
 namespace {
 
-constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 constexpr DWORD kFirstPid = 1000;

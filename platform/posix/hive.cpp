@@ -45,7 +45,7 @@ DWORD CodeOf(int sqliteResult) {
     case SQLITE_PERM:
       return ERROR_ACCESS_DENIED;
     case SQLITE_CONSTRAINT:
-      return Hive::ERROR_KEY_DELETED;  // the parent row went away
+      return ERROR_KEY_DELETED;  // the parent row went away
   }
   return Hive::ERROR_REGISTRY_IO_FAILED;
 }

@@ -32,7 +32,6 @@ struct HiveKey {
 class Hive {
  public:
   static constexpr KeyId kRoot = 1;
-  static constexpr DWORD ERROR_KEY_DELETED = 1018;
   static constexpr DWORD ERROR_REGISTRY_IO_FAILED = 1016;
 
   // Opens the hive, creating it when the file does not exist. Throws platform::Error naming

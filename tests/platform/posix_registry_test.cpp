@@ -135,7 +135,7 @@ TEST_F(HiveTest, AKeyDeletedElsewhereFailsItsOpenHandleInsteadOfLosingWrites) {
 
   const std::uint8_t data[] = {'x'};
   EXPECT_EQ(registry.RegSetValueExA(key, "v", REG_SZ, data, 1),
-            static_cast<LONG>(platform::posix::Hive::ERROR_KEY_DELETED));
+            static_cast<LONG>(platform::ERROR_KEY_DELETED));
   HKEY reopened = 0;
   EXPECT_EQ(registry.RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Gone\\Deep", &reopened),
             static_cast<LONG>(ERROR_FILE_NOT_FOUND));
