@@ -200,16 +200,16 @@ class ButtonWidget : public LeafWidget<Fl_Button> {
   bool isDefault_;
 };
 
-class PushButtonPeer : public ControlPeer {
+// A button-like control: a labelled widget whose press is reported to the model as a click.
+template <typename Widget>
+class ClickablePeer : public ControlPeer {
  public:
-  PushButtonPeer(ui::Control& control, const PeerPlace& place, InputSink& input)
-      : ControlPeer(control),
-        widget_(new ButtonWidget(PlaceOf(control.def(), place), control.def().isDefault)),
-        input_(input) {
+  ClickablePeer(ui::Control& control, Widget* widget, const PeerPlace& place, InputSink& input)
+      : ControlPeer(control), widget_(widget), input_(input) {
     const FltkFont font = ToFltkFont(FontOf(control, place));
     widget_->labelfont(font.face);
     widget_->labelsize(font.size);
-    widget_->callback(&PushButtonPeer::Pressed, this);
+    widget_->callback(&ClickablePeer::Pressed, this);
   }
   Fl_Widget* widget() const override { return widget_; }
   bool focusable() const override { return true; }
@@ -218,18 +218,30 @@ class PushButtonPeer : public ControlPeer {
     SyncState(*widget_);
     widget_->color(ToFltkColor(control().backColor()));
     SetLabel(*widget_, LabelText(control().text(), true));
+    SyncValue();
     widget_->redraw();
   }
 
+ protected:
+  virtual void SyncValue() {}
+  Widget* widget_;
+
  private:
   static void Pressed(Fl_Widget*, void* self) {
-    auto& peer = *static_cast<PushButtonPeer*>(self);
+    auto& peer = *static_cast<ClickablePeer*>(self);
     ui::Control& control = peer.control();
     peer.input_.Deliver([&control] { control.Click(); });
   }
 
-  ButtonWidget* widget_;
   InputSink& input_;
+};
+
+class PushButtonPeer : public ClickablePeer<ButtonWidget> {
+ public:
+  PushButtonPeer(ui::Control& control, const PeerPlace& place, InputSink& input)
+      : ClickablePeer(control,
+                      new ButtonWidget(PlaceOf(control.def(), place), control.def().isDefault),
+                      place, input) {}
 };
 
 // ----- option button -----
@@ -261,39 +273,17 @@ class OptionWidget : public LeafWidget<Fl_Round_Button> {
   }
 };
 
-class OptionPeer : public ControlPeer {
+// The model decides the selection; the peer only mirrors it.
+class OptionPeer : public ClickablePeer<OptionWidget> {
  public:
   OptionPeer(ui::Control& control, const PeerPlace& place, InputSink& input)
-      : ControlPeer(control),
-        widget_(new OptionWidget(PlaceOf(control.def(), place))),
-        input_(input) {
-    const FltkFont font = ToFltkFont(FontOf(control, place));
-    widget_->labelfont(font.face);
-    widget_->labelsize(font.size);
+      : ClickablePeer(control, new OptionWidget(PlaceOf(control.def(), place)), place, input) {
     widget_->box(FL_FLAT_BOX);
     widget_->selection_color(FL_BLACK);
-    widget_->callback(&OptionPeer::Clicked, this);
-  }
-  Fl_Widget* widget() const override { return widget_; }
-  bool focusable() const override { return true; }
-
-  void Sync() override {
-    SyncState(*widget_);
-    widget_->color(ToFltkColor(control().backColor()));
-    SetLabel(*widget_, LabelText(control().text(), true));
-    widget_->value(control().selected() ? 1 : 0);
-    widget_->redraw();
   }
 
  private:
-  static void Clicked(Fl_Widget*, void* self) {
-    auto& peer = *static_cast<OptionPeer*>(self);
-    ui::Control& control = peer.control();
-    peer.input_.Deliver([&control] { control.Click(); });
-  }
-
-  OptionWidget* widget_;
-  InputSink& input_;
+  void SyncValue() override { widget_->value(control().selected() ? 1 : 0); }
 };
 
 // ----- text box -----
