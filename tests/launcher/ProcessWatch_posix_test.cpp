@@ -13,6 +13,7 @@
 
 #include "ProcessWatch.h"
 #include "posix_services.h"
+#include "scratch_folder.h"
 
 namespace zenlo {
 namespace {
@@ -26,17 +27,11 @@ constexpr auto kPatience = std::chrono::seconds(30);
 class WatchOnMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zenlo-watch-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
     platform::posix::Options options;
     options.machineFolder = root_ / "machine";
     services_ = platform::posix::OpenServices(options);
   }
-  void TearDown() override {
-    services_.reset();
-    fs::remove_all(root_);
-  }
+  void TearDown() override { services_.reset(); }
 
   bool Running(DWORD pid) {
     return IsProcessRunning(services_->sysinfo(), services_->processes(), pid);
@@ -51,7 +46,8 @@ class WatchOnMachineTest : public ::testing::Test {
     return true;
   }
 
-  fs::path root_;
+  zenlo::testing::ScratchFolder scratch_{"zenlo-watch"};
+  const fs::path root_ = scratch_.path();
   std::unique_ptr<platform::posix::Services> services_;
 };
 

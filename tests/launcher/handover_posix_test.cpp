@@ -20,6 +20,7 @@
 #include "modMain.h"
 #include "modRegistry.h"
 #include "posix_services.h"
+#include "scratch_folder.h"
 #include "screenless_machine.h"
 
 namespace zenlo {
@@ -49,9 +50,6 @@ void CopyProgram(const fs::path& from, const fs::path& to) {
 class HandoverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zenlo-handover-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
     machine_ = root_ / "machine";
     medium_ = root_ / "medium";
     record_ = root_ / "record.txt";
@@ -77,7 +75,6 @@ class HandoverTest : public ::testing::Test {
          {"ZENLO_MACHINE", "ZENLO_TEST_RECORD", "ZENLO_STANDIN_DELAY_MS", "ZENLO_MDAC_REBOOT"}) {
       ::unsetenv(name);
     }
-    fs::remove_all(root_);
   }
 
   // Runs the launcher's entry procedure in a child, as D:\setup.exe, so that the data-access
@@ -126,7 +123,9 @@ class HandoverTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path root_, machine_, medium_, record_;
+  zenlo::testing::ScratchFolder scratch_{"zenlo-handover"};
+  const fs::path root_ = scratch_.path();
+  fs::path machine_, medium_, record_;
 };
 
 TEST_F(HandoverTest, StartsTheWizardWithTheSwitchAndDisarmsSetupOnce) {

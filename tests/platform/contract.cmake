@@ -16,7 +16,7 @@ if(TARGET zenlo_platform_posix)
   add_executable(contract_child ${CMAKE_CURRENT_LIST_DIR}/contract_child.cpp)
   add_dependencies(platform_contract_test contract_child)
   target_sources(platform_contract_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/contract_posix.cpp)
-  target_link_libraries(platform_contract_test PRIVATE zenlo_platform_posix)
+  target_link_libraries(platform_contract_test PRIVATE zenlo_platform_posix zenlo_test_support)
   target_compile_definitions(platform_contract_test PRIVATE
     ZENLO_CONTRACT_CHILD="$<TARGET_FILE:contract_child>")
 endif()

@@ -10,31 +10,22 @@
 
 #include "contract_machine.h"
 #include "posix_services.h"
+#include "scratch_folder.h"
 
 namespace contract {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path MakeTempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zenlo-contract-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
-  return pattern;
-}
-
 class PosixMachine : public Machine {
  public:
-  PosixMachine() : folder_(MakeTempFolder()) {
+  PosixMachine() {
     platform::posix::Options options;
-    options.machineFolder = folder_ / "machine";  // not there yet: opening creates the machine
+    options.machineFolder =
+        folder_.path() / "machine";  // not there yet: opening creates the machine
     services_ = platform::posix::OpenServices(options);
   }
-  ~PosixMachine() override {
-    services_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  ~PosixMachine() override { services_.reset(); }
 
   platform::Registry& registry() override { return services_->registry(); }
   platform::SysInfo& sysinfo() override { return services_->sysinfo(); }
@@ -77,7 +68,7 @@ class PosixMachine : public Machine {
     return DriveFolder(windowsPath.at(0)) / rest;
   }
 
-  fs::path folder_;
+  zenlo::testing::ScratchFolder folder_{"zenlo-contract"};
   std::unique_ptr<platform::posix::Services> services_;
 };
 

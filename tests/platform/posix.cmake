@@ -15,7 +15,8 @@ if(TARGET zenlo_platform_posix)
     ${CMAKE_CURRENT_LIST_DIR}/posix_process_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix_machine_test.cpp
   )
-  target_link_libraries(platform_posix_test PRIVATE zenlo_platform_posix GTest::gtest_main)
+  target_link_libraries(platform_posix_test PRIVATE zenlo_platform_posix zenlo_test_support
+                        GTest::gtest_main)
   add_dependencies(platform_posix_test posix_child zenlo-machine standin-regsvr32)
   target_compile_definitions(platform_posix_test PRIVATE
     ZENLO_POSIX_CHILD="$<TARGET_FILE:posix_child>"

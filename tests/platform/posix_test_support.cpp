@@ -17,25 +17,6 @@ extern char** environ;
 
 namespace posix_test {
 
-TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zenlo-posix-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  // Read-only files and folders made by a test must not keep it from being removed.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-  }
-  fs::remove_all(path_, ignored);
-}
-
 MachineTest::MachineTest() : machine(temp.path() / "machine"), media(temp.path() / "media") {
   fs::create_directories(media);
   services_ = Open();

@@ -12,23 +12,13 @@
 #include <vector>
 
 #include "posix_services.h"
+#include "scratch_folder.h"
 
 namespace posix_test {
 
 namespace fs = std::filesystem;
 
-// A temporary folder removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempFolder = zenlo::testing::ScratchFolder;
 
 // Writes a host file, making its folders.
 void PutFile(const fs::path& path, const std::string& bytes);

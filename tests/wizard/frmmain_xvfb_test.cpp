@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -124,12 +126,6 @@ class WizardOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    char pattern[] = "/tmp/zenlo-wizard-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
   }
 
   std::unique_ptr<Program> Start(const std::vector<std::string>& arguments) {
@@ -166,7 +162,8 @@ class WizardOnScreen : public ::testing::Test {
           ".png'");
   }
 
-  fs::path folder_;
+  zenlo::testing::ScratchFolder scratch_{"zenlo-wizard"};
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(WizardOnScreen, KeyboardWalksThePagesAndCancelEndsTheProgram) {

@@ -16,6 +16,7 @@
 #include "installation_expected.h"
 #include "installation_fixture.h"
 #include "posix_services.h"
+#include "scratch_folder.h"
 #include "screenless_machine.h"
 
 namespace zenlo::enginetest {
@@ -45,9 +46,6 @@ double CpuSeconds() {
 class PosixInstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zenlo-installation-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
     platform::posix::Options options;
     options.machineFolder = root_ / "machine";
     services_ = platform::posix::OpenServices(options);
@@ -59,7 +57,6 @@ class PosixInstallationTest : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("ZENLO_STANDIN_DELAY_MS");
     services_.reset();
-    fs::remove_all(root_);
   }
 
   void LayOutMedium() {
@@ -110,7 +107,9 @@ class PosixInstallationTest : public ::testing::Test {
 
   const std::vector<std::pair<std::string, std::string>> kSourceFiles = {
       {"ZENLO.fr_", "form\0bytes"s}, {"zenlo.MYI", "index"}, {"zenlo.My_", "rows\r\n"}};
-  fs::path root_, medium_;
+  zenlo::testing::ScratchFolder scratch_{"zenlo-installation"};
+  const fs::path root_ = scratch_.path();
+  fs::path medium_;
   std::unique_ptr<platform::posix::Services> services_;
 };
 

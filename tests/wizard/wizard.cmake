@@ -7,7 +7,7 @@ endif()
 
 if(TARGET zenlo_server)
   add_executable(frmmain_xvfb_test frmmain_xvfb_test.cpp)
-  target_link_libraries(frmmain_xvfb_test PRIVATE GTest::gtest_main)
+  target_link_libraries(frmmain_xvfb_test PRIVATE zenlo_test_support GTest::gtest_main)
   target_compile_definitions(frmmain_xvfb_test PRIVATE
     ZENLO_SERVER_EXE="$<TARGET_FILE:zenlo_server>")
   add_dependencies(frmmain_xvfb_test zenlo_server)
