@@ -89,7 +89,7 @@ ui::Control& FrmMain::Page(int index) { return window_[PageName(index)]; }
 
 bool FrmMain::Load() {
   if (UpperCase(platform_.processes().ArgumentText()) != kStartSwitch) {
-    ui::ShowMessage(platform_.ui(), kGateMessage, kProgramTitle, ui::MB_OK | ui::MB_ICONHAND);
+    ui::ShowMessage(platform_.ui(), kGateMessage, kProgramTitle, ui::kMbOk | ui::kMbIconHand);
     return false;
   }
   settings_.windowsFolder = QueryWindowsFolder(platform_.sysinfo());
@@ -152,18 +152,18 @@ void FrmMain::Back() {
 
 void FrmMain::Cancel() {
   const int answer = ui::ShowMessage(platform_.ui(), kCancelQuestion, kProgramTitle,
-                                     ui::MB_YESNO | ui::MB_ICONEXCLAMATION);
-  if (answer == ui::IDYES) window_.Close();
+                                     ui::kMbYesNo | ui::kMbIconExclamation);
+  if (answer == ui::kIdYes) window_.Close();
 }
 
 void FrmMain::Help() {
   try {
     StartProgram(platform_.processes(), "Notepad " + settings_.mediaFolder + kReadmeFile,
-                 platform::SW_SHOWNORMAL);
+                 platform::kSwShowNormal);
   } catch (const platform::Error& error) {
     // A viewer that cannot start is no reason to end the installation: report it and stay.
     ui::ShowMessage(platform_.ui(), "The Readme cannot be shown.\r\n\r\n" + ErrorDetails(error),
-                    kProgramTitle, ui::MB_OK | ui::MB_ICONHAND);
+                    kProgramTitle, ui::kMbOk | ui::kMbIconHand);
   }
 }
 
@@ -194,7 +194,7 @@ void FrmMain::Finish() {
     InstallingScope installing(installing_);
     Installation(platform_, window_, settings_, registry_).RunInstallation();
   }
-  registry_.DeleteRegValue(platform::HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue);
+  registry_.DeleteRegValue(platform::kHkeyLocalMachine, kRunKey, kContinuationValue);
   finished_ = true;
   window_.Close();
 }

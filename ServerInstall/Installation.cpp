@@ -75,12 +75,12 @@ void Installation::RunInstallation() {
   SetLabel("Performing Post Installation Steps....");
   StartProgram(platform_.processes(),
                CommandLine(settings_.mediaFolder + "tools\\PostInstall.exe", kStartSwitch),
-               SW_SHOWMINIMIZED, "Start the post-installation program");
+               kSwShowMinimized, "Start the post-installation program");
   SetValue(100);
 
   platform_.files().DeleteFileA(kResponseFile);  // errors ignored: it may be gone already
   try {
-    ui::ShowMessage(platform_.ui(), "Installation Completed", kProgramTitle, ui::MB_OK);
+    ui::ShowMessage(platform_.ui(), "Installation Completed", kProgramTitle, ui::kMbOk);
   } catch (const std::exception&) {
     // The installation is complete whether or not the box could be shown.
   }
@@ -116,7 +116,7 @@ bool Installation::ServerMarkerPresent() {
 void Installation::InstallDatabaseServer() {
   const std::string commandLine = CommandLine(settings_.databaseInstallerFolder + "\\setup.exe",
                                               std::string("-s -f1") + kResponseFile);
-  const DWORD installer = StartProgram(platform_.processes(), commandLine, SW_HIDE,
+  const DWORD installer = StartProgram(platform_.processes(), commandLine, kSwHide,
                                        "Start the database server installer");
   std::optional<std::chrono::steady_clock::time_point> endedAt;
   while (!ServerMarkerPresent()) {
@@ -128,18 +128,18 @@ void Installation::InstallDatabaseServer() {
     if (options_.now() - *endedAt >= options_.installerGrace) {
       throw Error("Install the database server: the installer ended without creating " +
                       settings_.installDrive + "\\mysql\\Scripts",
-                  commandLine, ERROR_PATH_NOT_FOUND);
+                  commandLine, kErrorPathNotFound);
     }
   }
 }
 
 void Installation::StartServer() {
   const std::string adminTool = settings_.installDrive + "\\mysql\\bin\\winmysqladmin.exe";
-  StartProgram(platform_.processes(), CommandLine(adminTool), SW_HIDE,
+  StartProgram(platform_.processes(), CommandLine(adminTool), kSwHide,
                "Start the database server's administration tool");
   // Whatever an earlier installation or the user registered there is kept.
-  if (registry_.ReadRegString(HKEY_LOCAL_MACHINE, kRunKey, kAdminRunValue).empty()) {
-    registry_.WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, kAdminRunValue, adminTool);
+  if (registry_.ReadRegString(kHkeyLocalMachine, kRunKey, kAdminRunValue).empty()) {
+    registry_.WriteRegString(kHkeyLocalMachine, kRunKey, kAdminRunValue, adminTool);
   }
 }
 
@@ -155,7 +155,7 @@ void Installation::CopyDatabaseFiles() {
   for (const std::string& name : names) {
     const std::string target = folder + "\\" + DatabaseFileName(name);
     files.CopyFileA(source + name, target);  // errors ignored; a missing target stops below
-    ThrowIfFailed(files.SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL),
+    ThrowIfFailed(files.SetFileAttributesA(target, kFileAttributeNormal),
                   "Set the attributes of the database file", target);
     platform_.ui().ProcessPendingEvents();
   }

@@ -12,16 +12,16 @@ constexpr char kDriverKey[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Dri
 
 // The registry module reports nothing: a write that fails leaves only its value out.
 void Installation::RegisterODBCDriver() {
-  using platform::HKEY_LOCAL_MACHINE;
+  using platform::kHkeyLocalMachine;
   platform::SysInfo& sysinfo = platform_.sysinfo();
   const auto writeString = [&](const char* name, const std::string& text) {
-    registry_.WriteRegString(HKEY_LOCAL_MACHINE, kDriverKey, name, text);
+    registry_.WriteRegString(kHkeyLocalMachine, kDriverKey, name, text);
   };
 
-  registry_.WriteRegString(HKEY_LOCAL_MACHINE, kDriverList, "MySQL ODBC 3.51 Driver", "Installed");
-  registry_.CreateRegKey(HKEY_LOCAL_MACHINE, kDriverKey);
+  registry_.WriteRegString(kHkeyLocalMachine, kDriverList, "MySQL ODBC 3.51 Driver", "Installed");
+  registry_.CreateRegKey(kHkeyLocalMachine, kDriverKey);
   writeString("Driver", QuerySystemFolder(sysinfo) + "myodbc3.dll");
-  registry_.WriteRegDword(HKEY_LOCAL_MACHINE, kDriverKey, "UsageCount", 12);
+  registry_.WriteRegDword(kHkeyLocalMachine, kDriverKey, "UsageCount", 12);
   writeString("Setup", QuerySystemFolder(sysinfo) + "myodbc3.dll");
   writeString("APILevel", "2");
   writeString("ConnectFunctions", "YYN");

@@ -80,22 +80,22 @@ void WaitForProcessEnd(Platform& platform, DWORD processId) {
 int Main(Platform& platform) {
   const int answer = ui::ShowMessage(
       platform.ui(), "This will install Server part Zenlo 2.8. Are you sure to continue?", kTitle,
-      ui::MB_YESNO | ui::MB_ICONQUESTION);
-  if (answer == ui::IDNO) return kExitDeclined;
-  ui::ShowMessage(platform.ui(), AnnouncementText(), kTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
+      ui::kMbYesNo | ui::kMbIconQuestion);
+  if (answer == ui::kIdNo) return kExitDeclined;
+  ui::ShowMessage(platform.ui(), AnnouncementText(), kTitle, ui::kMbOk | ui::kMbIconInformation);
 
   CopySupportFile(platform, "Support\\MSVBVM60.DL_", "MSVBVM60.DLL");
   CopySupportFile(platform, "Support\\RICHTX32.OC_", "RICHTX32.OCX");
-  StartProgram(platform.processes(), RegisterControlCommand(platform), SW_SHOWMINIMIZED);
+  StartProgram(platform.processes(), RegisterControlCommand(platform), kSwShowMinimized);
 
   modRegistry registry(platform.registry());
-  registry.WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue,
+  registry.WriteRegString(kHkeyLocalMachine, kRunKey, kContinuationValue,
                           ContinuationCommand(platform));
-  const DWORD installer = StartProgram(platform.processes(), InstallerCommand(platform), SW_HIDE);
+  const DWORD installer = StartProgram(platform.processes(), InstallerCommand(platform), kSwHide);
   WaitForProcessEnd(platform, installer);
 
-  StartProgram(platform.processes(), WizardCommand(), SW_SHOWNORMAL);
-  registry.DeleteRegValue(HKEY_LOCAL_MACHINE, kRunKey, kContinuationValue);
+  StartProgram(platform.processes(), WizardCommand(), kSwShowNormal);
+  registry.DeleteRegValue(kHkeyLocalMachine, kRunKey, kContinuationValue);
   return kExitNormal;
 }
 

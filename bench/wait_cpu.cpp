@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     auto platform = platform::OpenHostPlatform(1, argv);
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const auto pid = zenlo::StartProgram(platform->processes(), zenlo::CommandLine(argv[1]),
-                                         platform::SW_HIDE);
+    const auto pid =
+        zenlo::StartProgram(platform->processes(), zenlo::CommandLine(argv[1]), platform::kSwHide);
     long polls = 0;
     while (zenlo::IsProcessRunning(platform->sysinfo(), platform->processes(), pid)) {
       platform->ui().ProcessPendingEvents();
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = CpuSeconds() - cpuBefore;
-    std::printf("wait %.2f s wall, %.3f s CPU (%.2f%%), %ld polls\n", wall, cpu,
-                100.0 * cpu / wall, polls);
+    std::printf("wait %.2f s wall, %.3f s CPU (%.2f%%), %ld polls\n", wall, cpu, 100.0 * cpu / wall,
+                polls);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

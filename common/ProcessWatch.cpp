@@ -10,7 +10,7 @@ using namespace platform;
 
 namespace {
 
-constexpr DWORD kOpenAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;  // 0x410
+constexpr DWORD kOpenAccess = kProcessQueryInformation | kProcessVmRead;  // 0x410
 
 // Owns one snapshot or process handle and gives it back to the layer when the scope ends, also
 // when a PSAPI call throws. A null handle from a failed open is closed too, as Win32 callers do:
@@ -19,12 +19,12 @@ class OwnedHandle {
  public:
   OwnedHandle(Processes& processes, HANDLE handle) : processes_(&processes), handle_(handle) {}
   OwnedHandle(OwnedHandle&& other) noexcept
-      : processes_(other.processes_), handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+      : processes_(other.processes_), handle_(std::exchange(other.handle_, kInvalidHandleValue)) {}
   OwnedHandle(const OwnedHandle&) = delete;
   OwnedHandle& operator=(const OwnedHandle&) = delete;
   OwnedHandle& operator=(OwnedHandle&&) = delete;
   ~OwnedHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) processes_->CloseHandle(handle_);
+    if (handle_ != kInvalidHandleValue) processes_->CloseHandle(handle_);
   }
 
   HANDLE get() const { return handle_; }
@@ -40,11 +40,11 @@ std::string PlatformLabel(SysInfo& sysinfo) {
   version.dwOSVersionInfoSize = sizeof version;
   if (!sysinfo.GetVersionExA(&version)) return {};
   switch (version.dwPlatformId) {
-    case VER_PLATFORM_WIN32s:
+    case kVerPlatformWin32s:
       return "Win32";
-    case VER_PLATFORM_WIN32_WINDOWS:
+    case kVerPlatformWin32Windows:
       return "Win9x";
-    case VER_PLATFORM_WIN32_NT:
+    case kVerPlatformWin32Nt:
       return "WinNT";
     default:
       return {};
@@ -52,8 +52,8 @@ std::string PlatformLabel(SysInfo& sysinfo) {
 }
 
 bool FoundInSnapshot(Processes& processes, DWORD processId) {
-  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0);
+  if (snapshot == kInvalidHandleValue) return false;
   const OwnedHandle owned(processes, snapshot);
 
   PROCESSENTRY32 entry{};
@@ -69,15 +69,15 @@ bool FirstModuleReadable(Processes& processes, DWORD processId) {
   HMODULE firstModule = 0;
   DWORD bytesNeeded = 0;
   {
-    const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, FALSE, processId));
-    if (!processes.EnumProcessModules(process.get(), &firstModule, sizeof firstModule,
-                                      &bytesNeeded)) {
+    const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, kFalse, processId));
+    if (!processes.PsapiEnumProcessModules(process.get(), &firstModule, sizeof firstModule,
+                                           &bytesNeeded)) {
       return false;
     }
   }
-  const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, FALSE, processId));
+  const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, kFalse, processId));
   MODULEINFO info{};
-  return processes.GetModuleInformation(process.get(), firstModule, &info, sizeof info) != 0;
+  return processes.PsapiGetModuleInformation(process.get(), firstModule, &info, sizeof info) != 0;
 }
 
 }  // namespace

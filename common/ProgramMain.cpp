@@ -28,7 +28,7 @@ int RunGuarded(platform::Platform& platform, const std::string& title,
   }
   std::cerr << report << "\n";
   platform::ui::ShowMessage(platform.ui(), report, title,
-                            platform::ui::MB_OK | platform::ui::MB_ICONHAND);
+                            platform::ui::kMbOk | platform::ui::kMbIconHand);
   return kExitErrorReport;
 }
 

@@ -21,11 +21,11 @@ std::string modRegistry::ReadRegString(HKEY root, const std::string& path,
   DWORD size = 0;
   Record(registry_.RegQueryValueExA(key, name, &type, nullptr, &size));
   std::string text;
-  if (type == REG_SZ) {
+  if (type == kRegSz) {
     std::string buffer(size, ' ');
     DWORD secondType = 0;
     auto* data = reinterpret_cast<std::uint8_t*>(buffer.data());
-    if (Record(registry_.RegQueryValueExA(key, name, &secondType, data, &size)) == ERROR_SUCCESS) {
+    if (Record(registry_.RegQueryValueExA(key, name, &secondType, data, &size)) == kErrorSuccess) {
       // A terminator, when the value has one, ends the text; without one the whole buffer counts.
       buffer.resize(std::min<std::size_t>(size, buffer.size()));
       text = buffer.substr(0, buffer.find('\0'));
@@ -39,7 +39,7 @@ void modRegistry::WriteRegString(HKEY root, const std::string& path, const std::
                                  const std::string& text) {
   HKEY key = 0;
   Record(registry_.RegCreateKeyA(root, path, &key));
-  Record(registry_.RegSetValueExA(key, name, REG_SZ,
+  Record(registry_.RegSetValueExA(key, name, kRegSz,
                                   reinterpret_cast<const std::uint8_t*>(text.data()),
                                   static_cast<DWORD>(text.size())));
   Record(registry_.RegCloseKey(key));
@@ -53,7 +53,7 @@ void modRegistry::WriteRegDword(HKEY root, const std::string& path, const std::s
       static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
   HKEY key = 0;
   Record(registry_.RegCreateKeyA(root, path, &key));
-  Record(registry_.RegSetValueExA(key, name, REG_DWORD, bytes, sizeof bytes));
+  Record(registry_.RegSetValueExA(key, name, kRegDword, bytes, sizeof bytes));
   Record(registry_.RegCloseKey(key));
 }
 

@@ -14,16 +14,16 @@ UINT FillFolderBuffer(std::string_view folder, char* buffer, UINT size) {
 }
 
 BOOL FillNameBuffer(std::string_view name, char* buffer, DWORD* count, NameCount counting) {
-  if (!count) return FALSE;
+  if (!count) return kFalse;
   const auto needed = static_cast<DWORD>(name.size() + 1);
   if (!buffer || *count < needed) {
     *count = needed;
-    return FALSE;
+    return kFalse;
   }
   std::memcpy(buffer, name.data(), name.size());
   buffer[name.size()] = '\0';
   *count = counting == NameCount::WithTerminator ? needed : needed - 1;
-  return TRUE;
+  return kTrue;
 }
 
 }  // namespace platform

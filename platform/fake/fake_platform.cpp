@@ -16,8 +16,8 @@ namespace platform::fake {
 
 namespace {
 
-constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kSettableAttributes =
+    kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem | kFileAttributeArchive;
 constexpr DWORD kFirstPid = 1000;
 constexpr HANDLE kFirstHandle = 0x100;
 constexpr DWORD kModuleBase = 0x400000;
@@ -100,12 +100,12 @@ struct Entry {
 };
 
 DWORD ReportedAttributes(const Entry& entry) {
-  if (entry.folder) return FILE_ATTRIBUTE_DIRECTORY | entry.attributes;
-  return entry.attributes ? entry.attributes : FILE_ATTRIBUTE_NORMAL;
+  if (entry.folder) return kFileAttributeDirectory | entry.attributes;
+  return entry.attributes ? entry.attributes : kFileAttributeNormal;
 }
 
 bool IsOrdinary(const Entry& entry) {
-  return !(entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  return !(entry.attributes & (kFileAttributeHidden | kFileAttributeSystem));
 }
 
 Entry* Child(Entry& folder, std::string_view name) {
@@ -216,12 +216,12 @@ struct FakePlatform::State {
     std::optional<DWORD> injected;
 
     DWORD Code(DWORD code) {
-      if (code != ERROR_SUCCESS) Mark(code);
+      if (code != kErrorSuccess) Mark(code);
       return code;
     }
     BOOL Bool(bool ok) {
       if (!ok) Mark(0);
-      return ok ? TRUE : FALSE;
+      return ok ? kTrue : kFalse;
     }
     HANDLE Handle(HANDLE handle, HANDLE failure) {
       if (handle == failure) Mark(0);
@@ -248,13 +248,13 @@ struct FakePlatform::State {
   // ---- registry ----
 
   Key* ResolveKey(HKEY handle) {
-    if (handle == HKEY_LOCAL_MACHINE) return &root;
+    if (handle == kHkeyLocalMachine) return &root;
     auto it = keys.find(handle);
     return it == keys.end() ? nullptr : it->second.key;
   }
 
   std::string KeyText(HKEY handle) const {
-    if (handle == HKEY_LOCAL_MACHINE) return "HKLM";
+    if (handle == kHkeyLocalMachine) return "HKLM";
     if (handle == 0) return "0";
     auto it = keys.find(handle);
     return it == keys.end() ? Hex(handle) : it->second.path;
@@ -262,23 +262,23 @@ struct FakePlatform::State {
 
   LONG OpenOrCreate(HKEY rootHandle, const std::string& subKey, HKEY* result, bool create) {
     Key* from = ResolveKey(rootHandle);  // HKLM, or a key opened before
-    if (!from) return ERROR_INVALID_HANDLE;
+    if (!from) return kErrorInvalidHandle;
     const auto levels = SplitKeyPath(subKey);
-    if (!levels) return ERROR_BAD_PATHNAME;
+    if (!levels) return kErrorBadPathname;
     Key* key = create ? &MakeKey(*from, *levels) : FindKey(*from, *levels);
-    if (!key) return ERROR_FILE_NOT_FOUND;
+    if (!key) return kErrorFileNotFound;
     const auto handle = static_cast<HKEY>(nextHandle);
     nextHandle += 4;
     keys[handle] = {key, subKey};
     *result = handle;
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   // ---- files ----
 
   DWORD Locate(std::string_view path, Location* out) {
     const auto parsed = ParsePath(path);
-    if (!parsed) return ERROR_PATH_NOT_FOUND;
+    if (!parsed) return kErrorPathNotFound;
     return Locate(*parsed, parsed->parts.size(), out);
   }
 
@@ -286,11 +286,11 @@ struct FakePlatform::State {
   // read at all, as the emulated machine reports it.
   DWORD Locate(const WinPath& path, std::size_t count, Location* out) {
     auto drive = drives.find(path.drive);
-    if (drive == drives.end()) return ERROR_NOT_READY;
+    if (drive == drives.end()) return kErrorNotReady;
     Location location;
     location.entry = drive->second.get();
     for (std::size_t i = 0; i < count; ++i) {
-      if (!location.entry || !location.entry->folder) return ERROR_PATH_NOT_FOUND;
+      if (!location.entry || !location.entry->folder) return kErrorPathNotFound;
       location.folder = location.entry;
       location.entry = Child(*location.folder, path.parts[i]);
       location.leaf = path.parts[i];
@@ -298,10 +298,10 @@ struct FakePlatform::State {
     // "file.txt\" names a folder that is not there.
     const bool whole = count == path.parts.size();
     if (whole && location.entry && !location.entry->folder && path.trailingSeparator) {
-      return ERROR_PATH_NOT_FOUND;
+      return kErrorPathNotFound;
     }
     *out = location;
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   // The name a lookup gives: a drive root's own path, else the entry of that name or, with
@@ -309,19 +309,19 @@ struct FakePlatform::State {
   // folder missing on the way means there is no such entry.
   DWORD LookUp(std::string_view path, std::string* name) {
     const auto parsed = ParsePath(path);
-    if (!parsed) return ERROR_PATH_NOT_FOUND;
+    if (!parsed) return kErrorPathNotFound;
     const std::size_t count = parsed->parts.size();
     Location folder;
     const DWORD code = Locate(*parsed, count ? count - 1 : 0, &folder);
-    if (code == ERROR_NOT_READY) return code;
+    if (code == kErrorNotReady) return code;
     if (count == 0) {
       *name = std::string(1, parsed->drive) + ":\\";
-    } else if (code == ERROR_SUCCESS && folder.entry && folder.entry->folder) {
+    } else if (code == kErrorSuccess && folder.entry && folder.entry->folder) {
       *name = FirstMatch(*folder.entry, parsed->parts.back());
     } else {
       name->clear();
     }
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   static std::string FirstMatch(Entry& folder, const std::string& pattern) {
@@ -337,14 +337,14 @@ struct FakePlatform::State {
 
   Entry* Find(std::string_view path) {
     Location location;
-    return Locate(path, &location) == ERROR_SUCCESS ? location.entry : nullptr;
+    return Locate(path, &location) == kErrorSuccess ? location.entry : nullptr;
   }
 
   Entry& AddEntry(Entry& folder, const std::string& name, bool isFolder) {
     auto entry = std::make_unique<Entry>();
     entry->name = name;
     entry->folder = isFolder;
-    if (!isFolder) entry->attributes = FILE_ATTRIBUTE_ARCHIVE;
+    if (!isFolder) entry->attributes = kFileAttributeArchive;
     auto& slot = folder.children[AsciiFold(name)];
     slot = std::move(entry);
     return *slot;
@@ -371,11 +371,11 @@ struct FakePlatform::State {
 
   // Refuses to replace a file that Windows would not open for writing.
   static DWORD CheckReplaceable(const Entry& entry) {
-    if (entry.folder) return ERROR_ACCESS_DENIED;
-    if (entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) {
-      return ERROR_ACCESS_DENIED;
+    if (entry.folder) return kErrorAccessDenied;
+    if (entry.attributes & (kFileAttributeReadOnly | kFileAttributeHidden)) {
+      return kErrorAccessDenied;
     }
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   // Writes a file's bytes, creating it in its folder when it does not exist yet.
@@ -385,21 +385,21 @@ struct FakePlatform::State {
     if (to.entry) {
       if (const DWORD code = CheckReplaceable(*to.entry)) return code;
     } else {
-      if (!to.folder || to.leaf.empty()) return ERROR_PATH_NOT_FOUND;
+      if (!to.folder || to.leaf.empty()) return kErrorPathNotFound;
       to.entry = &AddEntry(*to.folder, to.leaf, false);
     }
     to.entry->bytes = std::move(bytes);
     to.entry->attributes = attributes;
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   DWORD List(const std::string& pattern, std::vector<std::string>* names) {
     auto slash = pattern.find_last_of("\\/");
     if (slash == std::string::npos && pattern.size() >= 2 && pattern[1] == ':') slash = 1;  // "C:*"
-    if (slash == std::string::npos) return ERROR_PATH_NOT_FOUND;
+    if (slash == std::string::npos) return kErrorPathNotFound;
     Location location;
     if (const DWORD code = Locate(pattern.substr(0, slash + 1), &location)) return code;
-    if (!location.entry || !location.entry->folder) return ERROR_PATH_NOT_FOUND;
+    if (!location.entry || !location.entry->folder) return kErrorPathNotFound;
     const std::string namePattern = pattern.substr(slash + 1);
     std::vector<std::string> found;
     for (const auto& [key, child] : location.entry->children) {
@@ -408,7 +408,7 @@ struct FakePlatform::State {
       }
     }
     *names = std::move(found);
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   // ---- processes ----
@@ -434,8 +434,8 @@ struct FakePlatform::State {
 namespace {
 
 BOOL FillProcessEntry(HandleInfo& snapshot, PROCESSENTRY32* entry) {
-  if (!entry || entry->dwSize < sizeof(PROCESSENTRY32)) return FALSE;
-  if (snapshot.next >= snapshot.processes.size()) return FALSE;
+  if (!entry || entry->dwSize < sizeof(PROCESSENTRY32)) return kFalse;
+  if (snapshot.next >= snapshot.processes.size()) return kFalse;
   const auto& [pid, name] = snapshot.processes[snapshot.next++];
   const DWORD size = entry->dwSize;
   std::memset(entry, 0, sizeof *entry);
@@ -444,7 +444,7 @@ BOOL FillProcessEntry(HandleInfo& snapshot, PROCESSENTRY32* entry) {
   entry->cntThreads = 1;
   const std::size_t length = std::min(name.size(), sizeof entry->szExeFile - 1);
   std::memcpy(entry->szExeFile, name.data(), length);
-  return TRUE;
+  return kTrue;
 }
 
 }  // namespace
@@ -539,7 +539,7 @@ int FakePlatform::OpenKeyCount() const { return static_cast<int>(state_->keys.si
 
 LONG FakePlatform::RegCreateKeyA(HKEY root, const std::string& subKey, HKEY* result) {
   State::Call call(*state_, "RegCreateKeyA", {state_->KeyText(root), subKey}, subKey);
-  if (!result) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!result) return call.Code(kErrorInvalidParameter);
   *result = 0;
   if (call.injected) return call.Code(*call.injected);
   return call.Code(state_->OpenOrCreate(root, subKey, result, true));
@@ -547,7 +547,7 @@ LONG FakePlatform::RegCreateKeyA(HKEY root, const std::string& subKey, HKEY* res
 
 LONG FakePlatform::RegOpenKeyA(HKEY root, const std::string& subKey, HKEY* result) {
   State::Call call(*state_, "RegOpenKeyA", {state_->KeyText(root), subKey}, subKey);
-  if (!result) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!result) return call.Code(kErrorInvalidParameter);
   *result = 0;
   if (call.injected) return call.Code(*call.injected);
   return call.Code(state_->OpenOrCreate(root, subKey, result, false));
@@ -558,30 +558,30 @@ LONG FakePlatform::RegQueryValueExA(HKEY key, const std::string& valueName, DWOR
   State::Call call(*state_, "RegQueryValueExA", {state_->KeyText(key), valueName}, valueName);
   if (call.injected) return call.Code(*call.injected);
   Key* node = state_->ResolveKey(key);
-  if (!node) return call.Code(ERROR_INVALID_HANDLE);
+  if (!node) return call.Code(kErrorInvalidHandle);
   auto it = node->values.find(AsciiFold(valueName));
-  if (it == node->values.end()) return call.Code(ERROR_FILE_NOT_FOUND);
-  if (data && !cbData) return call.Code(ERROR_INVALID_PARAMETER);
+  if (it == node->values.end()) return call.Code(kErrorFileNotFound);
+  if (data && !cbData) return call.Code(kErrorInvalidParameter);
   const FakeValue& value = it->second.value;
   const auto size = static_cast<DWORD>(value.bytes.size());
   if (data) {
     if (*cbData < size) {
       *cbData = size;
-      return call.Code(ERROR_MORE_DATA);
+      return call.Code(kErrorMoreData);
     }
     std::memcpy(data, value.bytes.data(), size);
   }
   if (cbData) *cbData = size;
   if (type) *type = value.type;
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 namespace {
 
 // The data part of a RegSetValueExA line: text for strings, a number for DWORDs, hex otherwise.
 std::string DescribeData(DWORD type, const std::string& bytes) {
-  if (type == REG_SZ) return "REG_SZ, " + bytes;
-  if (type == REG_DWORD && bytes.size() == 4) {
+  if (type == kRegSz) return "REG_SZ, " + bytes;
+  if (type == kRegDword && bytes.size() == 4) {
     DWORD value = 0;
     for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
     return "REG_DWORD, " + std::to_string(value);
@@ -599,29 +599,29 @@ LONG FakePlatform::RegSetValueExA(HKEY key, const std::string& valueName, DWORD 
                    {state_->KeyText(key), valueName, DescribeData(type, bytes)}, valueName);
   if (call.injected) return call.Code(*call.injected);
   Key* node = state_->ResolveKey(key);
-  if (!node) return call.Code(ERROR_INVALID_HANDLE);
-  if (!data && cbData > 0) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!node) return call.Code(kErrorInvalidHandle);
+  if (!data && cbData > 0) return call.Code(kErrorInvalidParameter);
   auto& slot = node->values[AsciiFold(valueName)];
   if (slot.name.empty()) slot.name = valueName;  // an existing value keeps its spelling
   slot.value = {type, std::move(bytes)};
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 LONG FakePlatform::RegDeleteValueA(HKEY key, const std::string& valueName) {
   State::Call call(*state_, "RegDeleteValueA", {state_->KeyText(key), valueName}, valueName);
   if (call.injected) return call.Code(*call.injected);
   Key* node = state_->ResolveKey(key);
-  if (!node) return call.Code(ERROR_INVALID_HANDLE);
-  if (!node->values.erase(AsciiFold(valueName))) return call.Code(ERROR_FILE_NOT_FOUND);
-  return ERROR_SUCCESS;
+  if (!node) return call.Code(kErrorInvalidHandle);
+  if (!node->values.erase(AsciiFold(valueName))) return call.Code(kErrorFileNotFound);
+  return kErrorSuccess;
 }
 
 LONG FakePlatform::RegCloseKey(HKEY key) {
   State::Call call(*state_, "RegCloseKey", {state_->KeyText(key)}, {});
   if (call.injected) return call.Code(*call.injected);
-  if (key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;  // closing a root is allowed, a no-op
-  if (!state_->keys.erase(key)) return call.Code(ERROR_INVALID_HANDLE);
-  return ERROR_SUCCESS;
+  if (key == kHkeyLocalMachine) return kErrorSuccess;  // closing a root is allowed, a no-op
+  if (!state_->keys.erase(key)) return call.Code(kErrorInvalidHandle);
+  return kErrorSuccess;
 }
 
 // ---- SysInfo ----
@@ -658,11 +658,11 @@ BOOL FakePlatform::GetVersionExA(OSVERSIONINFOA* info) {
   info->dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
   info->dwPlatformId = platformId;
   // A plausible release of the family; callers read only the family.
-  const bool nt = platformId == VER_PLATFORM_WIN32_NT;
+  const bool nt = platformId == kVerPlatformWin32Nt;
   info->dwMajorVersion = nt ? 5 : 4;
   info->dwMinorVersion = nt ? 1 : 10;
   info->dwBuildNumber = nt ? 2600 : 2222;
-  return TRUE;
+  return kTrue;
 }
 
 // ---- Files ----
@@ -672,12 +672,12 @@ DWORD FakePlatform::CopyFileA(const std::string& from, const std::string& to) {
   if (call.injected) return call.Code(*call.injected);
   Location source;
   if (const DWORD code = state_->Locate(from, &source)) return call.Code(code);
-  if (!source.entry) return call.Code(ERROR_FILE_NOT_FOUND);
-  if (source.entry->folder) return call.Code(ERROR_ACCESS_DENIED);
-  if (state_->Find(to) == source.entry) return call.Code(ERROR_SHARING_VIOLATION);
+  if (!source.entry) return call.Code(kErrorFileNotFound);
+  if (source.entry->folder) return call.Code(kErrorAccessDenied);
+  if (state_->Find(to) == source.entry) return call.Code(kErrorSharingViolation);
   // The copy keeps the source's read-only flag and is marked for archiving, as Windows does.
   const DWORD attributes =
-      (source.entry->attributes & FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_ARCHIVE;
+      (source.entry->attributes & kFileAttributeReadOnly) | kFileAttributeArchive;
   return call.Code(state_->WriteFile(to, source.entry->bytes, attributes));
 }
 
@@ -686,9 +686,9 @@ DWORD FakePlatform::CreateDirectoryA(const std::string& path) {
   if (call.injected) return call.Code(*call.injected);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
-  if (location.entry) return call.Code(ERROR_ALREADY_EXISTS);
+  if (location.entry) return call.Code(kErrorAlreadyExists);
   state_->AddEntry(*location.folder, location.leaf, true);
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 DWORD FakePlatform::DeleteFileA(const std::string& path) {
@@ -696,12 +696,12 @@ DWORD FakePlatform::DeleteFileA(const std::string& path) {
   if (call.injected) return call.Code(*call.injected);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
-  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
-  if (location.entry->folder || (location.entry->attributes & FILE_ATTRIBUTE_READONLY)) {
-    return call.Code(ERROR_ACCESS_DENIED);
+  if (!location.entry) return call.Code(kErrorFileNotFound);
+  if (location.entry->folder || (location.entry->attributes & kFileAttributeReadOnly)) {
+    return call.Code(kErrorAccessDenied);
   }
   location.folder->children.erase(AsciiFold(location.leaf));
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 DWORD FakePlatform::SetFileAttributesA(const std::string& path, DWORD attributes) {
@@ -709,33 +709,33 @@ DWORD FakePlatform::SetFileAttributesA(const std::string& path, DWORD attributes
   if (call.injected) return call.Code(*call.injected);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
-  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (!location.entry) return call.Code(kErrorFileNotFound);
   location.entry->attributes = attributes & kSettableAttributes;
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 DWORD FakePlatform::GetFileAttributesA(const std::string& path, DWORD* attributes) {
   State::Call call(*state_, "GetFileAttributesA", {path}, path);
   if (call.injected) return call.Code(*call.injected);
-  if (!attributes) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!attributes) return call.Code(kErrorInvalidParameter);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
-  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (!location.entry) return call.Code(kErrorFileNotFound);
   *attributes = ReportedAttributes(*location.entry);
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 DWORD FakePlatform::LookupEntry(const std::string& path, std::string* name) {
   State::Call call(*state_, "LookupEntry", {path}, path);
   if (call.injected) return call.Code(*call.injected);
-  if (!name) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!name) return call.Code(kErrorInvalidParameter);
   return call.Code(state_->LookUp(path, name));
 }
 
 DWORD FakePlatform::ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) {
   State::Call call(*state_, "ListOrdinaryFiles", {pattern}, pattern);
   if (call.injected) return call.Code(*call.injected);
-  if (!names) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!names) return call.Code(kErrorInvalidParameter);
   return call.Code(state_->List(pattern, names));
 }
 
@@ -744,19 +744,19 @@ DWORD FakePlatform::WriteTextFile(const std::string& path, const std::vector<std
   if (call.injected) return call.Code(*call.injected);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  return call.Code(state_->WriteFile(path, std::move(text), FILE_ATTRIBUTE_ARCHIVE));
+  return call.Code(state_->WriteFile(path, std::move(text), kFileAttributeArchive));
 }
 
 DWORD FakePlatform::ReadFileBytes(const std::string& path, std::string* bytes) {
   State::Call call(*state_, "ReadFileBytes", {path}, path);
   if (call.injected) return call.Code(*call.injected);
-  if (!bytes) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!bytes) return call.Code(kErrorInvalidParameter);
   Location location;
   if (const DWORD code = state_->Locate(path, &location)) return call.Code(code);
-  if (!location.entry) return call.Code(ERROR_FILE_NOT_FOUND);
-  if (location.entry->folder) return call.Code(ERROR_ACCESS_DENIED);
+  if (!location.entry) return call.Code(kErrorFileNotFound);
+  if (location.entry->folder) return call.Code(kErrorAccessDenied);
   *bytes = location.entry->bytes;
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 std::vector<std::string> FakePlatform::GetLogicalDrives() {
@@ -778,13 +778,13 @@ DWORD FakePlatform::StartProcess(const std::string& commandLine, int showCommand
   State::Call call(*state_, "StartProcess", {commandLine, std::to_string(showCommand)},
                    commandLine);
   if (call.injected) return call.Code(*call.injected);
-  if (!processId) return call.Code(ERROR_INVALID_PARAMETER);
+  if (!processId) return call.Code(kErrorInvalidParameter);
   const ProgramSearch search{programFolder, systemDirectory, windowsDirectory};
   const auto resolved = ResolveCommandLine(commandLine, search, [this](const std::string& path) {
     const Entry* entry = state_->Find(path);
     return entry && !entry->folder;
   });
-  if (!resolved) return call.Code(ERROR_FILE_NOT_FOUND);
+  if (!resolved) return call.Code(kErrorFileNotFound);
   const DWORD pid = state_->NextPid(running);
   const Entry* program = state_->Find(resolved->program);
   running[pid] = program ? program->name : FileNameOf(resolved->program);
@@ -793,15 +793,15 @@ DWORD FakePlatform::StartProcess(const std::string& commandLine, int showCommand
   // A copy: the script may start further programs, which grows `started`.
   const Started record = started.back();
   if (onStart) onStart(record);
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 HANDLE FakePlatform::CreateToolhelp32Snapshot(DWORD flags, DWORD processId) {
   State::Call call(*state_, "CreateToolhelp32Snapshot",
                    {std::to_string(flags), std::to_string(processId)}, {});
-  if (call.injected) return call.Handle(INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE);
+  if (call.injected) return call.Handle(kInvalidHandleValue, kInvalidHandleValue);
   HandleInfo snapshot;
-  if (flags & TH32CS_SNAPPROCESS) snapshot.processes.assign(running.begin(), running.end());
+  if (flags & kTh32csSnapProcess) snapshot.processes.assign(running.begin(), running.end());
   return state_->NewHandle(std::move(snapshot));
 }
 
@@ -836,32 +836,33 @@ namespace {
 // Entry points of the process-status library are bound at their first use; a system without
 // the library fails that binding.
 void BindPsapi(bool missing, const char* entryPoint) {
-  if (missing) throw Error(std::string("Bind ") + entryPoint, "PSAPI", ERROR_PROC_NOT_FOUND);
+  if (missing) throw Error(std::string("Bind ") + entryPoint, "PSAPI", kErrorProcNotFound);
 }
 
 }  // namespace
 
-BOOL FakePlatform::EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb, DWORD* cbNeeded) {
+BOOL FakePlatform::PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
+                                           DWORD* cbNeeded) {
   State::Call call(*state_, "EnumProcessModules", {}, {});
-  if (psapiMissing) call.Mark(ERROR_PROC_NOT_FOUND);
+  if (psapiMissing) call.Mark(kErrorProcNotFound);
   BindPsapi(psapiMissing, "EnumProcessModules");
   const HandleInfo* info = state_->HandleOf(process, HandleInfo::Kind::Process);
   if (call.injected || !info || !running.count(info->pid)) return call.Bool(false);
   if (modules && cb >= sizeof(HMODULE)) modules[0] = kModuleBase;
   if (cbNeeded) *cbNeeded = sizeof(HMODULE);
-  return TRUE;
+  return kTrue;
 }
 
-BOOL FakePlatform::GetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
-                                        DWORD cb) {
+BOOL FakePlatform::PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
+                                             DWORD cb) {
   State::Call call(*state_, "GetModuleInformation", {}, {});
-  if (psapiMissing) call.Mark(ERROR_PROC_NOT_FOUND);
+  if (psapiMissing) call.Mark(kErrorProcNotFound);
   BindPsapi(psapiMissing, "GetModuleInformation");
   const HandleInfo* handle = state_->HandleOf(process, HandleInfo::Kind::Process);
   if (call.injected || !handle || !running.count(handle->pid)) return call.Bool(false);
   if (module != kModuleBase || !info || cb < sizeof(MODULEINFO)) return call.Bool(false);
   *info = {kModuleBase, 0x10000, kModuleBase + 0x1000};
-  return TRUE;
+  return kTrue;
 }
 
 BOOL FakePlatform::CloseHandle(HANDLE handle) {
@@ -873,7 +874,7 @@ BOOL FakePlatform::CloseHandle(HANDLE handle) {
   State::Call call(*state_, "CloseHandle", {what}, {});
   if (call.injected || it == state_->handles.end()) return call.Bool(false);
   state_->handles.erase(it);
-  return TRUE;
+  return kTrue;
 }
 
 std::string FakePlatform::ArgumentText() {

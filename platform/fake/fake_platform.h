@@ -17,7 +17,7 @@
 namespace platform::fake {
 
 struct FakeValue {
-  DWORD type = REG_NONE;
+  DWORD type = kRegNone;
   std::string bytes;
 };
 
@@ -74,7 +74,7 @@ class FakePlatform final : public Platform,
   void AddDrive(char letter);
   void PutFolder(const std::string& path);  // with every missing parent
   void PutFile(const std::string& path, std::string bytes,
-               DWORD attributes = FILE_ATTRIBUTE_ARCHIVE);  // with every missing parent
+               DWORD attributes = kFileAttributeArchive);  // with every missing parent
   bool Exists(const std::string& path) const;
   bool IsFolder(const std::string& path) const;
   std::optional<std::string> FileBytes(const std::string& path) const;
@@ -91,7 +91,7 @@ class FakePlatform final : public Platform,
   std::string systemDirectory = "C:\\WINDOWS\\system32";
   std::string userName = "admin";
   std::string computerName = "SERVER01";
-  DWORD platformId = VER_PLATFORM_WIN32_NT;
+  DWORD platformId = kVerPlatformWin32Nt;
   bool versionQueryFails = false;
 
   // ---- processes ----
@@ -110,8 +110,8 @@ class FakePlatform final : public Platform,
   // Processes that exist, by id, with the name the snapshot lists. A started process is added.
   std::map<DWORD, std::string> running;
   void EndProcess(DWORD pid) { running.erase(pid); }
-  std::set<DWORD> unopenable;  // OpenProcess fails for these ids
-  bool psapiMissing = false;   // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
+  std::set<DWORD> unopenable;   // OpenProcess fails for these ids
+  bool psapiMissing = false;    // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
   int OpenHandleCount() const;  // snapshots and process handles not yet closed
   // Registry key handles not yet closed.
   int OpenKeyCount() const;
@@ -121,8 +121,8 @@ class FakePlatform final : public Platform,
   LONG RegOpenKeyA(HKEY root, const std::string& subKey, HKEY* result) override;
   LONG RegQueryValueExA(HKEY key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override;
-  LONG RegSetValueExA(HKEY key, const std::string& valueName, DWORD type,
-                      const std::uint8_t* data, DWORD cbData) override;
+  LONG RegSetValueExA(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data,
+                      DWORD cbData) override;
   LONG RegDeleteValueA(HKEY key, const std::string& valueName) override;
   LONG RegCloseKey(HKEY key) override;
   // ---- SysInfo ----
@@ -148,8 +148,10 @@ class FakePlatform final : public Platform,
   BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) override;
   BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) override;
   HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId) override;
-  BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb, DWORD* cbNeeded) override;
-  BOOL GetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info, DWORD cb) override;
+  BOOL PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
+                               DWORD* cbNeeded) override;
+  BOOL PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
+                                 DWORD cb) override;
   BOOL CloseHandle(HANDLE handle) override;
   std::string ArgumentText() override;
   std::string ProgramFolder() override;

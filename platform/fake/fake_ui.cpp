@@ -16,7 +16,7 @@ int FakeUi::MessageBoxA(const std::string& text, const std::string& title, unsig
     answers.pop_front();
     return answer;
   }
-  return (flags & 0x0F) == ui::MB_YESNO ? ui::IDYES : ui::IDOK;
+  return (flags & 0x0F) == ui::kMbYesNo ? ui::kIdYes : ui::kIdOk;
 }
 
 void FakeUi::ProcessPendingEvents() {

@@ -9,8 +9,8 @@
 
 #include "host_io.h"
 #include "paths.h"
-#include "service_parts.h"
 #include "platform/win_text.h"
+#include "service_parts.h"
 
 namespace platform::posix {
 
@@ -21,18 +21,18 @@ namespace fs = std::filesystem;
 DWORD CodeOfErrno(int error) {
   switch (error) {
     case 0:
-      return ERROR_SUCCESS;
+      return kErrorSuccess;
     case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
+      return kErrorFileNotFound;
     case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
+      return kErrorPathNotFound;
     case EEXIST:
-      return ERROR_ALREADY_EXISTS;
+      return kErrorAlreadyExists;
     case ENOSPC:
     case EDQUOT:
-      return ERROR_DISK_FULL;
+      return kErrorDiskFull;
   }
-  return ERROR_ACCESS_DENIED;  // EACCES, EPERM, EROFS, EISDIR and whatever else refuses
+  return kErrorAccessDenied;  // EACCES, EPERM, EROFS, EISDIR and whatever else refuses
 }
 
 std::optional<struct stat> StatOf(const fs::path& path) {
@@ -49,7 +49,7 @@ bool IsFolder(const fs::path& path) {
 // A missing file in an existing folder is "file not found"; a missing folder on the way is
 // "path not found", as Windows tells them apart.
 DWORD MissingCode(const fs::path& host) {
-  return IsFolder(host.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  return IsFolder(host.parent_path()) ? kErrorFileNotFound : kErrorPathNotFound;
 }
 
 bool IsHiddenName(const std::string& name) { return !name.empty() && name.front() == '.'; }
@@ -60,9 +60,9 @@ bool IsReadOnly(const struct stat& info) {
 }
 
 DWORD AttributesOf(const fs::path& host, const struct stat& info) {
-  DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (IsReadOnly(info)) attributes |= FILE_ATTRIBUTE_READONLY;
-  if (IsHiddenName(host.filename().string())) attributes |= FILE_ATTRIBUTE_HIDDEN;
+  DWORD attributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeArchive;
+  if (IsReadOnly(info)) attributes |= kFileAttributeReadOnly;
+  if (IsHiddenName(host.filename().string())) attributes |= kFileAttributeHidden;
   return attributes;
 }
 
@@ -73,13 +73,13 @@ bool EndsWithSeparator(std::string_view path) {
 // A destination that a replacing write may take: its folder exists and it is not a folder, a
 // read-only or a hidden file.
 DWORD CheckReplaceable(const fs::path& host) {
-  if (!IsFolder(host.parent_path())) return ERROR_PATH_NOT_FOUND;
+  if (!IsFolder(host.parent_path())) return kErrorPathNotFound;
   const std::optional<struct stat> existing = StatOf(host);
   if (existing && (S_ISDIR(existing->st_mode) || IsReadOnly(*existing) ||
                    IsHiddenName(host.filename().string()))) {
-    return ERROR_ACCESS_DENIED;
+    return kErrorAccessDenied;
   }
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 struct Entry {
@@ -101,7 +101,7 @@ DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries) {
   std::sort(found.begin(), found.end(),
             [](const Entry& a, const Entry& b) { return LessIgnoreCase(a.name, b.name); });
   *entries = std::move(found);
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 class PosixFiles final : public Files {
@@ -114,7 +114,7 @@ class PosixFiles final : public Files {
     if (DWORD code = ToHostPath(machine_, to, &destination)) return code;
     const std::optional<struct stat> info = StatOf(source);
     if (!info) return MissingCode(source);
-    if (S_ISDIR(info->st_mode)) return ERROR_ACCESS_DENIED;
+    if (S_ISDIR(info->st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination)) return code;
     return CodeOfErrno(ReplaceWithCopy(source, destination));
   }
@@ -123,9 +123,9 @@ class PosixFiles final : public Files {
     fs::path host;
     if (DWORD code = ToHostPath(machine_, path, &host)) return code;
     struct stat info {};
-    if (::lstat(host.c_str(), &info) == 0) return ERROR_ALREADY_EXISTS;
-    if (!IsFolder(host.parent_path())) return ERROR_PATH_NOT_FOUND;
-    return ::mkdir(host.c_str(), 0777) == 0 ? ERROR_SUCCESS : CodeOfErrno(errno);
+    if (::lstat(host.c_str(), &info) == 0) return kErrorAlreadyExists;
+    if (!IsFolder(host.parent_path())) return kErrorPathNotFound;
+    return ::mkdir(host.c_str(), 0777) == 0 ? kErrorSuccess : CodeOfErrno(errno);
   }
 
   DWORD DeleteFileA(const std::string& path) override {
@@ -133,8 +133,8 @@ class PosixFiles final : public Files {
     if (DWORD code = ToHostPath(machine_, path, &host)) return code;
     const std::optional<struct stat> info = StatOf(host);
     if (!info) return MissingCode(host);
-    if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return ERROR_ACCESS_DENIED;
-    return ::unlink(host.c_str()) == 0 ? ERROR_SUCCESS : CodeOfErrno(errno);
+    if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return kErrorAccessDenied;
+    return ::unlink(host.c_str()) == 0 ? kErrorSuccess : CodeOfErrno(errno);
   }
 
   DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
@@ -143,25 +143,25 @@ class PosixFiles final : public Files {
     const std::optional<struct stat> info = StatOf(host);
     if (!info) return MissingCode(host);
     // Only read-only maps onto the host; hidden is the name's, and folders keep their mode.
-    if (S_ISDIR(info->st_mode)) return ERROR_SUCCESS;
-    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (info->st_mode & ~mode_t{0222})
-                                                               : (info->st_mode | S_IWUSR);
-    if ((mode & 07777) == (info->st_mode & 07777)) return ERROR_SUCCESS;
-    return ::chmod(host.c_str(), mode & 07777) == 0 ? ERROR_SUCCESS : CodeOfErrno(errno);
+    if (S_ISDIR(info->st_mode)) return kErrorSuccess;
+    const mode_t mode = (attributes & kFileAttributeReadOnly) ? (info->st_mode & ~mode_t{0222})
+                                                              : (info->st_mode | S_IWUSR);
+    if ((mode & 07777) == (info->st_mode & 07777)) return kErrorSuccess;
+    return ::chmod(host.c_str(), mode & 07777) == 0 ? kErrorSuccess : CodeOfErrno(errno);
   }
 
   DWORD GetFileAttributesA(const std::string& path, DWORD* attributes) override {
-    if (!attributes) return ERROR_INVALID_PARAMETER;
+    if (!attributes) return kErrorInvalidParameter;
     fs::path host;
     if (DWORD code = ToHostPath(machine_, path, &host)) return code;
     const std::optional<struct stat> info = StatOf(host);
     if (!info) return MissingCode(host);
     *attributes = AttributesOf(host, *info);
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   DWORD LookupEntry(const std::string& path, std::string* name) override {
-    if (!name) return ERROR_INVALID_PARAMETER;
+    if (!name) return kErrorInvalidParameter;
     WindowsPath parsed;
     if (DWORD code = ParseWindowsPath(path, &parsed)) return code;
     fs::path folder;
@@ -171,7 +171,7 @@ class PosixFiles final : public Files {
     }
     if (count == 0) {
       *name = DriveRoot(parsed.drive);
-      return ERROR_SUCCESS;
+      return kErrorSuccess;
     }
     std::string found;
     if (IsFolder(folder)) {
@@ -180,11 +180,11 @@ class PosixFiles final : public Files {
       found = FirstMatch(entries, parsed.components.back());
     }
     *name = std::move(found);
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   DWORD ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) override {
-    if (!names) return ERROR_INVALID_PARAMETER;
+    if (!names) return kErrorInvalidParameter;
     WindowsPath parsed;
     if (DWORD code = ParseWindowsPath(pattern, &parsed)) return code;
     // "dir\" names a folder but no files in it.
@@ -192,7 +192,7 @@ class PosixFiles final : public Files {
     const std::size_t folderCount = parsed.components.size() - (noFilePart ? 0 : 1);
     fs::path folder;
     if (DWORD code = ResolveHostPath(machine_, parsed, folderCount, &folder)) return code;
-    if (!IsFolder(folder)) return ERROR_PATH_NOT_FOUND;
+    if (!IsFolder(folder)) return kErrorPathNotFound;
     std::vector<Entry> entries;
     if (DWORD code = VisibleEntries(folder, &entries)) return code;
     std::vector<std::string> matches;
@@ -202,7 +202,7 @@ class PosixFiles final : public Files {
       }
     }
     *names = std::move(matches);
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
@@ -215,7 +215,7 @@ class PosixFiles final : public Files {
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
-    if (!bytes) return ERROR_INVALID_PARAMETER;
+    if (!bytes) return kErrorInvalidParameter;
     fs::path host;
     if (DWORD code = ToHostPath(machine_, path, &host)) return code;
     const int error = ReadHostFile(host, bytes);

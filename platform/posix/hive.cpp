@@ -35,19 +35,19 @@ DWORD CodeOf(int sqliteResult) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE:
-      return ERROR_SUCCESS;
+      return kErrorSuccess;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      return ERROR_REGISTRY_CORRUPT;
+      return kErrorRegistryCorrupt;
     case SQLITE_FULL:
-      return ERROR_DISK_FULL;
+      return kErrorDiskFull;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-      return ERROR_ACCESS_DENIED;
+      return kErrorAccessDenied;
     case SQLITE_CONSTRAINT:
-      return ERROR_KEY_DELETED;  // the parent row went away
+      return kErrorKeyDeleted;  // the parent row went away
   }
-  return Hive::ERROR_REGISTRY_IO_FAILED;
+  return Hive::kErrorRegistryIoFailed;
 }
 
 // A step failed below a call: unwinds to the call, which reports its code.
@@ -139,7 +139,7 @@ struct Hive::Impl {
   }
 
   [[noreturn]] void ThrowDamaged() const {
-    throw Error("Open the registry hive", file.string(), ERROR_REGISTRY_CORRUPT);
+    throw Error("Open the registry hive", file.string(), kErrorRegistryCorrupt);
   }
 
   void Exec(const char* sql) { Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
@@ -163,7 +163,7 @@ struct Hive::Impl {
     }
     try {
       const DWORD code = body();
-      if (code == ERROR_SUCCESS) {
+      if (code == kErrorSuccess) {
         Exec("COMMIT");
       } else {
         Exec("ROLLBACK");
@@ -193,19 +193,19 @@ struct Hive::Impl {
   }
 
   DWORD Walk(KeyId from, std::string_view path, bool create, KeyId* key) {
-    if (!path.empty() && path.front() == '\\') return ERROR_BAD_PATHNAME;
-    if (!KeyExists(from)) return ERROR_KEY_DELETED;
+    if (!path.empty() && path.front() == '\\') return kErrorBadPathname;
+    if (!KeyExists(from)) return kErrorKeyDeleted;
     KeyId current = from;
     for (std::string_view level : PathLevels(path)) {
       std::optional<KeyId> child = FindChild(current, level);
       if (!child) {
-        if (!create) return ERROR_FILE_NOT_FOUND;
+        if (!create) return kErrorFileNotFound;
         child = AddChild(current, level);
       }
       current = *child;
     }
     *key = current;
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   void Open() {
@@ -216,7 +216,7 @@ struct Hive::Impl {
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
       const int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
       throw Error("Open the registry hive", file.string(),
-                  code == SQLITE_NOTADB ? ERROR_REGISTRY_CORRUPT : ERROR_ACCESS_DENIED);
+                  code == SQLITE_NOTADB ? kErrorRegistryCorrupt : kErrorAccessDenied);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
@@ -236,7 +236,7 @@ struct Hive::Impl {
       Query check(Prepare("PRAGMA integrity_check"));
       if (!check.Step() || check.Bytes(0) != "ok") ThrowDamaged();
     } catch (const StepFailed& failed) {
-      if (CodeOf(failed.result) == ERROR_REGISTRY_CORRUPT) ThrowDamaged();
+      if (CodeOf(failed.result) == kErrorRegistryCorrupt) ThrowDamaged();
       throw Error("Open the registry hive", file.string(), CodeOf(failed.result));
     }
     if (HasSchema()) return;
@@ -297,7 +297,7 @@ DWORD Hive::OpenKey(KeyId from, std::string_view path, KeyId* key) {
   KeyId found = 0;
   const DWORD code =
       impl_->Transaction(false, [&] { return impl_->Walk(from, path, false, &found); });
-  if (code == ERROR_SUCCESS) *key = found;
+  if (code == kErrorSuccess) *key = found;
   return code;
 }
 
@@ -305,7 +305,7 @@ DWORD Hive::CreateKey(KeyId from, std::string_view path, KeyId* key) {
   KeyId found = 0;
   const DWORD code =
       impl_->Transaction(true, [&] { return impl_->Walk(from, path, true, &found); });
-  if (code == ERROR_SUCCESS) *key = found;
+  if (code == kErrorSuccess) *key = found;
   return code;
 }
 
@@ -313,22 +313,22 @@ DWORD Hive::QueryValue(KeyId key, std::string_view name, HiveValue* value) {
   return impl_->Transaction(false, [&]() -> DWORD {
     Query query(impl_->Prepare("SELECT name, type, data FROM vals WHERE key = ? AND fold = ?"));
     if (!query.Bind(key).BindText(AsciiFold(name)).Step()) {
-      return impl_->KeyExists(key) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+      return impl_->KeyExists(key) ? kErrorFileNotFound : kErrorKeyDeleted;
     }
     *value = {query.Bytes(0), static_cast<DWORD>(query.Int(1)), query.Bytes(2)};
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   });
 }
 
 DWORD Hive::SetValue(KeyId key, std::string_view name, DWORD type, std::string_view bytes) {
   return impl_->Transaction(true, [&]() -> DWORD {
-    if (!impl_->KeyExists(key)) return ERROR_KEY_DELETED;
+    if (!impl_->KeyExists(key)) return kErrorKeyDeleted;
     // An existing value keeps the spelling of its name, as the registry does.
     Query query(impl_->Prepare(
         "INSERT INTO vals (key, name, fold, type, data) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data"));
     query.Bind(key).BindText(name).BindText(AsciiFold(name)).Bind(type).BindBlob(bytes).Step();
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   });
 }
 
@@ -336,21 +336,21 @@ DWORD Hive::DeleteValue(KeyId key, std::string_view name) {
   return impl_->Transaction(true, [&]() -> DWORD {
     Query query(impl_->Prepare("DELETE FROM vals WHERE key = ? AND fold = ?"));
     query.Bind(key).BindText(AsciiFold(name)).Step();
-    if (sqlite3_changes(impl_->db) > 0) return ERROR_SUCCESS;
-    return impl_->KeyExists(key) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    if (sqlite3_changes(impl_->db) > 0) return kErrorSuccess;
+    return impl_->KeyExists(key) ? kErrorFileNotFound : kErrorKeyDeleted;
   });
 }
 
 DWORD Hive::ListSubkeys(KeyId key, std::vector<HiveKey>* subkeys) {
   std::vector<HiveKey> found;
   const DWORD code = impl_->Transaction(false, [&]() -> DWORD {
-    if (!impl_->KeyExists(key)) return ERROR_KEY_DELETED;
+    if (!impl_->KeyExists(key)) return kErrorKeyDeleted;
     Query query(impl_->Prepare("SELECT name, id FROM keys WHERE parent = ?"));
     query.Bind(key);
     while (query.Step()) found.push_back({query.Bytes(0), query.Int(1)});
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   });
-  if (code != ERROR_SUCCESS) return code;
+  if (code != kErrorSuccess) return code;
   std::sort(found.begin(), found.end(),
             [](const HiveKey& a, const HiveKey& b) { return LessIgnoreCase(a.name, b.name); });
   *subkeys = std::move(found);
@@ -360,15 +360,15 @@ DWORD Hive::ListSubkeys(KeyId key, std::vector<HiveKey>* subkeys) {
 DWORD Hive::ListValues(KeyId key, std::vector<HiveValue>* values) {
   std::vector<HiveValue> found;
   const DWORD code = impl_->Transaction(false, [&]() -> DWORD {
-    if (!impl_->KeyExists(key)) return ERROR_KEY_DELETED;
+    if (!impl_->KeyExists(key)) return kErrorKeyDeleted;
     Query query(impl_->Prepare("SELECT name, type, data FROM vals WHERE key = ?"));
     query.Bind(key);
     while (query.Step()) {
       found.push_back({query.Bytes(0), static_cast<DWORD>(query.Int(1)), query.Bytes(2)});
     }
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   });
-  if (code != ERROR_SUCCESS) return code;
+  if (code != kErrorSuccess) return code;
   std::sort(found.begin(), found.end(),
             [](const HiveValue& a, const HiveValue& b) { return LessIgnoreCase(a.name, b.name); });
   *values = std::move(found);
@@ -380,22 +380,22 @@ DWORD Hive::KeyPath(KeyId key, std::string* path) {
   const DWORD code = impl_->Transaction(false, [&]() -> DWORD {
     for (KeyId current = key; current != kRoot;) {
       Query query(impl_->Prepare("SELECT parent, name FROM keys WHERE id = ?"));
-      if (!query.Bind(current).Step()) return ERROR_KEY_DELETED;
+      if (!query.Bind(current).Step()) return kErrorKeyDeleted;
       found = query.Bytes(1) + (found.empty() ? "" : "\\" + found);
       current = query.Int(0);
     }
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   });
-  if (code == ERROR_SUCCESS) *path = std::move(found);
+  if (code == kErrorSuccess) *path = std::move(found);
   return code;
 }
 
 DWORD Hive::DeleteKey(KeyId key) {
-  if (key == kRoot) return ERROR_ACCESS_DENIED;
+  if (key == kRoot) return kErrorAccessDenied;
   return impl_->Transaction(true, [&]() -> DWORD {
     Query query(impl_->Prepare("DELETE FROM keys WHERE id = ?"));
     query.Bind(key).Step();
-    return sqlite3_changes(impl_->db) > 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    return sqlite3_changes(impl_->db) > 0 ? kErrorSuccess : kErrorKeyDeleted;
   });
 }
 

@@ -32,7 +32,7 @@ struct HiveKey {
 class Hive {
  public:
   static constexpr KeyId kRoot = 1;
-  static constexpr DWORD ERROR_REGISTRY_IO_FAILED = 1016;
+  static constexpr DWORD kErrorRegistryIoFailed = 1016;
 
   // Opens the hive, creating it when the file does not exist. Throws platform::Error naming
   // the file when it is not a database, fails its integrity check or holds another schema; the

@@ -26,14 +26,14 @@ DWORD CodeOfErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
+      return kErrorPathNotFound;
     case ENOSPC:
     case EDQUOT:
-      return ERROR_DISK_FULL;
+      return kErrorDiskFull;
     case EEXIST:
-      return ERROR_ALREADY_EXISTS;
+      return kErrorAlreadyExists;
   }
-  return ERROR_ACCESS_DENIED;
+  return kErrorAccessDenied;
 }
 
 void CreateFolders(const fs::path& folder) {
@@ -108,18 +108,18 @@ void CreateMachine(const Machine& machine, const fs::path& programPath) {
 void MapDrive(const Machine& machine, char letter, const fs::path& hostFolder) {
   const std::string drive = std::string(1, Upper(letter)) + ":";
   if (!IsDriveLetter(letter) || Upper(letter) == 'C') {
-    throw Error("Map the drive (C: belongs to the machine)", drive, ERROR_INVALID_PARAMETER);
+    throw Error("Map the drive (C: belongs to the machine)", drive, kErrorInvalidParameter);
   }
   std::error_code error;
   const fs::path target = fs::canonical(hostFolder, error);
   if (error || !fs::is_directory(target, error)) {
     throw Error("Map the drive " + drive + " to the folder", hostFolder.string(),
-                ERROR_PATH_NOT_FOUND);
+                kErrorPathNotFound);
   }
   const fs::path entry = machine.driveEntry(letter);
   const fs::file_status current = fs::symlink_status(entry, error);
   if (fs::exists(current) && !fs::is_symlink(current)) {
-    throw Error("Map the drive (a real folder holds it)", entry.string(), ERROR_ALREADY_EXISTS);
+    throw Error("Map the drive (a real folder holds it)", entry.string(), kErrorAlreadyExists);
   }
   CreateFolders(machine.drivesFolder());
   // A new link renamed over the old one: the drive is never missing in between.

@@ -60,7 +60,7 @@ std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 DWORD ParseWindowsPath(std::string_view text, WindowsPath* path) {
   const bool hasDrive =
       text.size() >= 2 && text[1] == ':' && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
-  if (!hasDrive) return ERROR_PATH_NOT_FOUND;
+  if (!hasDrive) return kErrorPathNotFound;
   WindowsPath parsed;
   parsed.drive = static_cast<char>(text[0] & ~0x20);
   std::size_t pos = 2;
@@ -77,14 +77,14 @@ DWORD ParseWindowsPath(std::string_view text, WindowsPath* path) {
     pos = end;
   }
   *path = std::move(parsed);
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
                       fs::path* host) {
   const std::optional<fs::path> drive = machine.DriveFolder(path.drive);
   std::error_code error;
-  if (!drive || !fs::is_directory(*drive, error)) return ERROR_NOT_READY;
+  if (!drive || !fs::is_directory(*drive, error)) return kErrorNotReady;
   fs::path current = *drive;
   bool matching = true;  // below a missing component nothing can be listed
   for (std::size_t i = 0; i < count && i < path.components.size(); ++i) {
@@ -94,7 +94,7 @@ DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size
     current /= entry ? *entry : component;
   }
   *host = std::move(current);
-  return ERROR_SUCCESS;
+  return kErrorSuccess;
 }
 
 DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path* host) {

@@ -20,8 +20,8 @@
 #include "host_io.h"
 #include "paths.h"
 #include "platform/command_line.h"
-#include "service_parts.h"
 #include "platform/win_text.h"
+#include "service_parts.h"
 
 extern char** environ;
 
@@ -75,15 +75,15 @@ std::string ProcessName(DWORD pid) {
 DWORD CodeOfSpawnError(int error) {
   switch (error) {
     case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
+      return kErrorFileNotFound;
     case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
+      return kErrorPathNotFound;
     case ENOEXEC:
-      return ERROR_BAD_EXE_FORMAT;
+      return kErrorBadExeFormat;
     case ENOMEM:
       return 8;  // ERROR_NOT_ENOUGH_MEMORY
   }
-  return ERROR_ACCESS_DENIED;
+  return kErrorAccessDenied;
 }
 
 // Only what the host can run directly: an ELF program or a script naming its interpreter.
@@ -97,9 +97,9 @@ DWORD CheckProgramFormat(const fs::path& host) {
                               "\x7f"
                               "ELF",
                               4) == 0)
-    return ERROR_SUCCESS;
-  if (got >= 2 && head[0] == '#' && head[1] == '!') return ERROR_SUCCESS;
-  return ERROR_BAD_EXE_FORMAT;
+    return kErrorSuccess;
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return kErrorSuccess;
+  return kErrorBadExeFormat;
 }
 
 // The environment of a started program: ours, with the machine's hand-over variables replaced.
@@ -168,16 +168,16 @@ class PosixProcesses final : public Processes {
       : machine_(machine), options_(std::move(options)) {}
 
   DWORD StartProcess(const std::string& commandLine, int showCommand, DWORD* processId) override {
-    if (!processId) return ERROR_INVALID_PARAMETER;
+    if (!processId) return kErrorInvalidParameter;
     const ProgramSearch search{ProgramFolder(), kSystemFolder, kWindowsFolder};
     const std::optional<ProgramCandidate> resolved =
         ResolveCommandLine(commandLine, search, [&](const std::string& windowsPath) {
           fs::path host;
           struct stat info {};
-          return ToHostPath(machine_, windowsPath, &host) == ERROR_SUCCESS &&
+          return ToHostPath(machine_, windowsPath, &host) == kErrorSuccess &&
                  ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         });
-    if (!resolved) return ERROR_FILE_NOT_FOUND;
+    if (!resolved) return kErrorFileNotFound;
     fs::path host;
     if (DWORD code = ToHostPath(machine_, resolved->program, &host)) return code;
     if (DWORD code = CheckProgramFormat(host)) return code;
@@ -198,13 +198,13 @@ class PosixProcesses final : public Processes {
     std::lock_guard lock(mutex_);
     children_.insert(pid);
     *processId = static_cast<DWORD>(pid);
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/) override {
     ReapChildren();
     Snapshot snapshot;
-    if (flags & TH32CS_SNAPPROCESS) {
+    if (flags & kTh32csSnapProcess) {
       const int error = ListFolder("/proc", [&](const std::string& name) {
         char* end = nullptr;
         const unsigned long pid = std::strtoul(name.c_str(), &end, 10);
@@ -213,7 +213,7 @@ class PosixProcesses final : public Processes {
           snapshot.entries.push_back(*record);
         }
       });
-      if (error) return INVALID_HANDLE_VALUE;
+      if (error) return kInvalidHandleValue;
     }
     return AddHandle(std::move(snapshot));
   }
@@ -234,24 +234,26 @@ class PosixProcesses final : public Processes {
     return AddHandle(OpenedProcess{processId, stat->startTime});
   }
 
-  BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb, DWORD* cbNeeded) override {
-    if (!StillRunning(process)) return FALSE;
+  BOOL PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
+                               DWORD* cbNeeded) override {
+    if (!StillRunning(process)) return kFalse;
     if (cbNeeded) *cbNeeded = sizeof(HMODULE);
     if (modules && cb >= sizeof(HMODULE)) modules[0] = kModuleBase;
-    return TRUE;
+    return kTrue;
   }
 
-  BOOL GetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info, DWORD cb) override {
+  BOOL PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
+                                 DWORD cb) override {
     if (!StillRunning(process) || module != kModuleBase || !info || cb < sizeof(MODULEINFO)) {
-      return FALSE;
+      return kFalse;
     }
     *info = MODULEINFO{kModuleBase, 0x00100000, kModuleBase + 0x1000};
-    return TRUE;
+    return kTrue;
   }
 
   BOOL CloseHandle(HANDLE handle) override {
     std::lock_guard lock(mutex_);
-    return handles_.erase(handle) ? TRUE : FALSE;
+    return handles_.erase(handle) ? kTrue : kFalse;
   }
 
   std::string ArgumentText() override { return options_.argumentText; }
@@ -299,16 +301,16 @@ class PosixProcesses final : public Processes {
   }
 
   BOOL Walk(HANDLE handle, PROCESSENTRY32* entry, bool first) {
-    if (!entry || entry->dwSize < sizeof(PROCESSENTRY32)) return FALSE;
+    if (!entry || entry->dwSize < sizeof(PROCESSENTRY32)) return kFalse;
     std::lock_guard lock(mutex_);
     const auto found = handles_.find(handle);
-    if (found == handles_.end()) return FALSE;
+    if (found == handles_.end()) return kFalse;
     Snapshot* snapshot = std::get_if<Snapshot>(&found->second);
-    if (!snapshot) return FALSE;
+    if (!snapshot) return kFalse;
     if (first) snapshot->next = 0;
-    if (snapshot->next >= snapshot->entries.size()) return FALSE;
+    if (snapshot->next >= snapshot->entries.size()) return kFalse;
     *entry = snapshot->entries[snapshot->next++];
-    return TRUE;
+    return kTrue;
   }
 
   // The process behind a handle still runs: same id, same start, not a zombie.

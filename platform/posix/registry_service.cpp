@@ -23,52 +23,52 @@ class PosixRegistry final : public Registry {
   LONG RegQueryValueExA(HKEY key, const std::string& valueName, DWORD* type, std::uint8_t* data,
                         DWORD* cbData) override {
     const std::optional<KeyId> id = Lookup(key);
-    if (!id) return ERROR_INVALID_HANDLE;
-    if (data && !cbData) return ERROR_INVALID_PARAMETER;
+    if (!id) return kErrorInvalidHandle;
+    if (data && !cbData) return kErrorInvalidParameter;
     HiveValue value;
     if (DWORD code = hive_.QueryValue(*id, valueName, &value)) return code;
     const auto size = static_cast<DWORD>(value.bytes.size());
     if (data && *cbData < size) {
       *cbData = size;
-      return ERROR_MORE_DATA;
+      return kErrorMoreData;
     }
     if (data) std::copy(value.bytes.begin(), value.bytes.end(), data);
     if (cbData) *cbData = size;
     if (type) *type = value.type;
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   LONG RegSetValueExA(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data,
                       DWORD cbData) override {
     const std::optional<KeyId> id = Lookup(key);
-    if (!id) return ERROR_INVALID_HANDLE;
-    if (!data && cbData > 0) return ERROR_INVALID_PARAMETER;
+    if (!id) return kErrorInvalidHandle;
+    if (!data && cbData > 0) return kErrorInvalidParameter;
     const std::string_view bytes(reinterpret_cast<const char*>(data), data ? cbData : 0);
     return static_cast<LONG>(hive_.SetValue(*id, valueName, type, bytes));
   }
 
   LONG RegDeleteValueA(HKEY key, const std::string& valueName) override {
     const std::optional<KeyId> id = Lookup(key);
-    if (!id) return ERROR_INVALID_HANDLE;
+    if (!id) return kErrorInvalidHandle;
     return static_cast<LONG>(hive_.DeleteValue(*id, valueName));
   }
 
   LONG RegCloseKey(HKEY key) override {
-    if (key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;  // predefined: nothing to release
+    if (key == kHkeyLocalMachine) return kErrorSuccess;  // predefined: nothing to release
     std::lock_guard lock(mutex_);
-    return handles_.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return handles_.erase(key) ? kErrorSuccess : kErrorInvalidHandle;
   }
 
  private:
   LONG OpenOrCreate(HKEY root, const std::string& subKey, HKEY* result, bool create) {
-    if (!result) return ERROR_INVALID_PARAMETER;
+    if (!result) return kErrorInvalidParameter;
     *result = 0;  // a failed open leaves the null handle, which callers rely on
     const std::optional<KeyId> from = Lookup(root);
-    if (!from) return ERROR_INVALID_HANDLE;
+    if (!from) return kErrorInvalidHandle;
     KeyId key = 0;
     const DWORD code =
         create ? hive_.CreateKey(*from, subKey, &key) : hive_.OpenKey(*from, subKey, &key);
-    if (code != ERROR_SUCCESS) return static_cast<LONG>(code);
+    if (code != kErrorSuccess) return static_cast<LONG>(code);
     std::lock_guard lock(mutex_);
     // Handles count up and are not reused soon, so a stale handle does not reach a new key.
     do {
@@ -76,11 +76,11 @@ class PosixRegistry final : public Registry {
     } while (handles_.count(next_));
     handles_[next_] = key;
     *result = next_;
-    return ERROR_SUCCESS;
+    return kErrorSuccess;
   }
 
   std::optional<KeyId> Lookup(HKEY key) {
-    if (key == HKEY_LOCAL_MACHINE) return Hive::kRoot;
+    if (key == kHkeyLocalMachine) return Hive::kRoot;
     std::lock_guard lock(mutex_);
     const auto found = handles_.find(key);
     if (found == handles_.end()) return std::nullopt;

@@ -43,7 +43,7 @@ void PrepareMachine(const Machine& machine, const fs::path& programPath) {
   const bool hasDrives = fs::exists(machine.drivesFolder(), error);
   if (!hasDrives && !fs::exists(machine.hiveFile(), error)) {
     throw Error("Open the machine (the folder holds neither drives nor hive.db)", folder.string(),
-                ERROR_PATH_NOT_FOUND);
+                kErrorPathNotFound);
   }
   if (!fs::exists(machine.driveEntry('C') / "WINDOWS" / "system32", error)) {
     CreateMachine(machine, programPath);  // drive C: always exists

@@ -45,13 +45,13 @@ std::string HostComputerName() {
 
 DWORD PlatformId() {
   const std::optional<std::string> text = Environment("ZENLO_PLATFORM_ID");
-  if (!text) return VER_PLATFORM_WIN32_NT;
+  if (!text) return kVerPlatformWin32Nt;
   char* end = nullptr;
   errno = 0;
   const unsigned long value = std::strtoul(text->c_str(), &end, 10);
   if (text->empty() || *end != '\0' || errno != 0 || value > 0xffffffffUL || text->front() == '-') {
     throw Error("Read the platform family from ZENLO_PLATFORM_ID (a number)", *text,
-                ERROR_INVALID_PARAMETER);
+                kErrorInvalidParameter);
   }
   return static_cast<DWORD>(value);
 }
@@ -80,15 +80,15 @@ class PosixSysInfo final : public SysInfo {
   }
 
   BOOL GetVersionExA(OSVERSIONINFOA* info) override {
-    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return FALSE;
+    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return kFalse;
     // The NT family reports 5.1; the others the last release of their line.
-    const bool nt = platformId_ == VER_PLATFORM_WIN32_NT;
+    const bool nt = platformId_ == kVerPlatformWin32Nt;
     info->dwMajorVersion = nt ? 5 : 4;
     info->dwMinorVersion = nt ? 1 : 10;
     info->dwBuildNumber = nt ? 2600 : 2222;
     info->dwPlatformId = platformId_;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    return TRUE;
+    return kTrue;
   }
 
  private:

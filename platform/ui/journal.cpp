@@ -13,9 +13,12 @@ namespace {
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -32,7 +35,7 @@ void Append(const std::string& line) {
 
 }  // namespace
 
-void MessageBox(const std::string& title, unsigned flags, const std::string& text) {
+void MsgBox(const std::string& title, unsigned flags, const std::string& text) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%x", flags);
   Append("msgbox\t" + Escape(title) + "\t" + hex + "\t" + Escape(text));

@@ -100,7 +100,7 @@ void Control::SetDrive(std::string_view drive) {
   const auto item = std::find_if(items_.begin(), items_.end(),
                                  [&](const std::string& i) { return SameDriveLetter(i, drive); });
   if (item == items_.end()) {
-    throw Error("Select drive", std::string(drive), ERROR_NOT_READY);
+    throw Error("Select drive", std::string(drive), kErrorNotReady);
   }
   if (*item == drive_) return;
   drive_ = *item;
@@ -227,7 +227,7 @@ std::string_view ResourceBytes(std::string_view name) {
 
 int ShowMessage(Backend& backend, const std::string& text, const std::string& title,
                 unsigned flags) {
-  journal::MessageBox(title, flags, text);
+  journal::MsgBox(title, flags, text);
   return backend.MessageBoxA(text, title, flags);
 }
 

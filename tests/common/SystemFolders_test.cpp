@@ -38,8 +38,8 @@ TEST(SystemFoldersTest, FolderQueriesOnATypicalMachine) {
 
 TEST(SystemFoldersTest, AFailedFolderQueryGivesTheSeparatorAlone) {
   platform::fake::FakePlatform machine;
-  machine.FailCall("GetWindowsDirectoryA", platform::ERROR_ACCESS_DENIED);
-  machine.FailCall("GetSystemDirectoryA", platform::ERROR_ACCESS_DENIED);
+  machine.FailCall("GetWindowsDirectoryA", platform::kErrorAccessDenied);
+  machine.FailCall("GetSystemDirectoryA", platform::kErrorAccessDenied);
   EXPECT_EQ(QueryWindowsFolder(machine), "\\");
   EXPECT_EQ(QuerySystemFolder(machine), "\\");
   EXPECT_EQ(QuerySystemFolderBare(machine), "");

@@ -61,7 +61,7 @@ TEST_F(WatchOnMachineTest, ProgramStartedOnTheMachineIsWatchedUntilItEnds) {
   fs::permissions(script, fs::perms::owner_all);
 
   DWORD pid = 0;
-  ASSERT_EQ(services_->processes().StartProcess("\"C:\\waiter.sh\"", platform::SW_HIDE, &pid), 0u);
+  ASSERT_EQ(services_->processes().StartProcess("\"C:\\waiter.sh\"", platform::kSwHide, &pid), 0u);
   EXPECT_TRUE(Running(pid));
   EXPECT_TRUE(Running(pid));  // asking again neither ends nor reaps it
 

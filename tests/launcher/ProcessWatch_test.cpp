@@ -81,7 +81,7 @@ TEST(IsProcessRunningTest, AnswersByFamilyAndClosesEveryHandle) {
       {"9x: no snapshot",
        Family(1,
               [](FakePlatform& fake) {
-                fake.FailCall("CreateToolhelp32Snapshot", platform::ERROR_ACCESS_DENIED);
+                fake.FailCall("CreateToolhelp32Snapshot", platform::kErrorAccessDenied);
               }),
        200,
        false,
@@ -94,7 +94,7 @@ TEST(IsProcessRunningTest, AnswersByFamilyAndClosesEveryHandle) {
       {"NT: first module unreadable",
        Family(2,
               [](FakePlatform& fake) {
-                fake.FailCall("GetModuleInformation", platform::ERROR_ACCESS_DENIED);
+                fake.FailCall("GetModuleInformation", platform::kErrorAccessDenied);
               }),
        200,
        false,
@@ -120,7 +120,7 @@ TEST(IsProcessRunningTest, MissingPsapiRaisesOnNtAndLeavesNoHandleOpen) {
   EXPECT_THROW(IsProcessRunning(fake, fake, 200), platform::Error);
   EXPECT_EQ(fake.OpenHandleCount(), 0);
 
-  fake.platformId = platform::VER_PLATFORM_WIN32_WINDOWS;  // the snapshot needs no PSAPI
+  fake.platformId = platform::kVerPlatformWin32Windows;  // the snapshot needs no PSAPI
   EXPECT_TRUE(IsProcessRunning(fake, fake, 200));
 }
 

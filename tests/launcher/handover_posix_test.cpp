@@ -99,7 +99,7 @@ class HandoverTest : public ::testing::Test {
 
   std::string ReadValue(const std::string& key, const std::string& name) {
     const auto services = platform::posix::OpenServices(MachineOptions(machine_));
-    return modRegistry(services->registry()).ReadRegString(platform::HKEY_LOCAL_MACHINE, key, name);
+    return modRegistry(services->registry()).ReadRegString(platform::kHkeyLocalMachine, key, name);
   }
 
   std::string SystemFile(const std::string& name) {

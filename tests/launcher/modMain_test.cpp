@@ -71,7 +71,7 @@ class Machine {
   std::optional<std::string> SetupOnce() const {
     const auto value = fake.Value(kRunKey, "SetupOnce");
     if (!value) return std::nullopt;
-    EXPECT_EQ(value->type, platform::REG_SZ);
+    EXPECT_EQ(value->type, platform::kRegSz);
     return value->bytes;
   }
 
@@ -143,7 +143,7 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
 
 TEST(LauncherTest, NoTouchesNothing) {
   Machine machine;
-  machine.fake.fakeUi().answers = {platform::ui::IDNO};
+  machine.fake.fakeUi().answers = {platform::ui::kIdNo};
 
   EXPECT_EQ(machine.Run(), kExitDeclined);
   EXPECT_EQ(machine.fake.calls, std::vector<std::string>{kConfirmBox});
@@ -222,7 +222,7 @@ TEST(LauncherTest, FailedCopiesAreSkippedEachByItself) {
        "old runtime", "old control"},
       {"only the first copy fails",
        [](FakePlatform& fake) {
-         fake.FailCall("CopyFileA", platform::ERROR_ACCESS_DENIED, "D:\\Support\\MSVBVM60.DL_");
+         fake.FailCall("CopyFileA", platform::kErrorAccessDenied, "D:\\Support\\MSVBVM60.DL_");
        },
        std::nullopt, "Support\\RICHTX32.OC_"},
   };
@@ -269,7 +269,7 @@ TEST(LauncherTest, UncaughtFailuresEndWithTheErrorReport) {
     const auto& boxes = machine.fake.fakeUi().boxes;
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2].title, "Setup");
-    EXPECT_EQ(boxes[2].flags, platform::ui::MB_OK | platform::ui::MB_ICONHAND);
+    EXPECT_EQ(boxes[2].flags, platform::ui::kMbOk | platform::ui::kMbIconHand);
     EXPECT_NE(boxes[2].text.find(row.reportMentions), std::string::npos) << boxes[2].text;
     EXPECT_EQ(machine.SetupOnce().has_value(), row.setupOnceStays);
     if (row.setupOnceStays) {

@@ -22,3 +22,8 @@ if(TARGET zenlo_platform_posix)
 endif()
 
 gtest_discover_tests(platform_contract_test)
+
+# A compile check: the platform headers build after the macros that the Windows headers define.
+add_library(platform_beside_windows_headers OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/beside_windows_headers.cpp)
+target_link_libraries(platform_beside_windows_headers PRIVATE zenlo_platform_core)

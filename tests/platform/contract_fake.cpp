@@ -20,11 +20,11 @@ class FakeMachine : public Machine {
     fake_.PutFile(path, bytes);
   }
   void PutHiddenFile(const std::string& path, const std::string& bytes) override {
-    fake_.PutFile(path, bytes, platform::FILE_ATTRIBUTE_HIDDEN | platform::FILE_ATTRIBUTE_ARCHIVE);
+    fake_.PutFile(path, bytes, platform::kFileAttributeHidden | platform::kFileAttributeArchive);
   }
   void MakeReadOnly(const std::string& path) override {
     fake_.PutFile(path, *fake_.FileBytes(path),
-                  *fake_.Attributes(path) | platform::FILE_ATTRIBUTE_READONLY);
+                  *fake_.Attributes(path) | platform::kFileAttributeReadOnly);
   }
   void PutProgram(const std::string& path) override { fake_.PutFile(path, "program"); }
   void EndProgram(platform::DWORD processId) override { fake_.EndProcess(processId); }

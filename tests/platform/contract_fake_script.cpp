@@ -20,12 +20,12 @@ class FakeScriptTest : public ::testing::Test {
 
 TEST_F(FakeScriptTest, RecordsEveryCallInTheDocumentedFormat) {
   HKEY key = 0;
-  fake.RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Z", &key);
+  fake.RegCreateKeyA(kHkeyLocalMachine, "SOFTWARE\\Z", &key);
   const std::uint8_t dword[] = {12, 0, 0, 0};
   const std::uint8_t binary[] = {0x00, 0xab};
-  fake.RegSetValueExA(key, "S", REG_SZ, reinterpret_cast<const std::uint8_t*>("abc"), 3);
-  fake.RegSetValueExA(key, "D", REG_DWORD, dword, 4);
-  fake.RegSetValueExA(key, "B", REG_BINARY, binary, 2);
+  fake.RegSetValueExA(key, "S", kRegSz, reinterpret_cast<const std::uint8_t*>("abc"), 3);
+  fake.RegSetValueExA(key, "D", kRegDword, dword, 4);
+  fake.RegSetValueExA(key, "B", kRegBinary, binary, 2);
   DWORD type = 0;
   fake.RegQueryValueExA(key, "Missing", &type, nullptr, nullptr);
   fake.RegCloseKey(key);
@@ -33,9 +33,9 @@ TEST_F(FakeScriptTest, RecordsEveryCallInTheDocumentedFormat) {
   char buffer[8];
   DWORD count = sizeof buffer;
   fake.GetUserNameA(buffer, &count);
-  fake.SetFileAttributesA("C:\\x", FILE_ATTRIBUTE_NORMAL);
+  fake.SetFileAttributesA("C:\\x", kFileAttributeNormal);
   fake.CopyFileA("D:\\a", "C:\\b");
-  fake.CloseHandle(fake.OpenProcess(0x410, FALSE, 77));
+  fake.CloseHandle(fake.OpenProcess(0x410, kFalse, 77));
   const Lines expected = {
       "RegCreateKeyA(HKLM, SOFTWARE\\Z)",
       "RegSetValueExA(SOFTWARE\\Z, S, REG_SZ, abc)",
@@ -57,23 +57,23 @@ TEST_F(FakeScriptTest, RecordsEveryCallInTheDocumentedFormat) {
 
 TEST_F(FakeScriptTest, InjectedFailuresMatchCallSubjectAndCount) {
   fake.PutFile("C:\\a.txt", "a");
-  fake.FailCall("DeleteFileA", ERROR_ACCESS_DENIED, "c:\\A.TXT", 1);
-  fake.FailCall("GetFileAttributesA", ERROR_NOT_READY);
+  fake.FailCall("DeleteFileA", kErrorAccessDenied, "c:\\A.TXT", 1);
+  fake.FailCall("GetFileAttributesA", kErrorNotReady);
   struct Row {
     const char* what;
     DWORD code;
   };
   const Row rows[] = {
-      {"first delete of the subject fails", ERROR_ACCESS_DENIED},
-      {"the second works again", ERROR_SUCCESS},
-      {"then the file is gone", ERROR_FILE_NOT_FOUND},
+      {"first delete of the subject fails", kErrorAccessDenied},
+      {"the second works again", kErrorSuccess},
+      {"then the file is gone", kErrorFileNotFound},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(fake.DeleteFileA("C:\\a.txt"), row.code);
   }
   DWORD attributes = 0xDEAD;
-  EXPECT_EQ(fake.GetFileAttributesA("C:\\WINDOWS", &attributes), ERROR_NOT_READY);
+  EXPECT_EQ(fake.GetFileAttributesA("C:\\WINDOWS", &attributes), kErrorNotReady);
   EXPECT_EQ(attributes, 0xDEADu);
   EXPECT_EQ(fake.calls.front(), "DeleteFileA(C:\\a.txt) -> 5");
 }
@@ -81,21 +81,21 @@ TEST_F(FakeScriptTest, InjectedFailuresMatchCallSubjectAndCount) {
 TEST_F(FakeScriptTest, InjectedFailuresGiveEachCallItsFailureValue) {
   for (const char* call : {"RegOpenKeyA", "GetWindowsDirectoryA", "GetComputerNameA",
                            "CreateToolhelp32Snapshot", "OpenProcess", "StartProcess"}) {
-    fake.FailCall(call, ERROR_ACCESS_DENIED);
+    fake.FailCall(call, kErrorAccessDenied);
   }
   fake.PutFile("C:\\WINDOWS\\notepad.exe", "program");
   HKEY key = 0xBAD;
-  EXPECT_EQ(fake.RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE", &key), LONG{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(fake.RegOpenKeyA(kHkeyLocalMachine, "SOFTWARE", &key), LONG{kErrorAccessDenied});
   EXPECT_EQ(key, 0u);
   char buffer[64];
   EXPECT_EQ(fake.GetWindowsDirectoryA(buffer, sizeof buffer), 0u);
   DWORD count = sizeof buffer;
-  EXPECT_EQ(fake.GetComputerNameA(buffer, &count), FALSE);
-  EXPECT_EQ(fake.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fake.GetComputerNameA(buffer, &count), kFalse);
+  EXPECT_EQ(fake.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0), kInvalidHandleValue);
   fake.running[5] = "x.exe";
-  EXPECT_EQ(fake.OpenProcess(0x410, FALSE, 5), kNullHandle);
+  EXPECT_EQ(fake.OpenProcess(0x410, kFalse, 5), kNullHandle);
   DWORD pid = 0;
-  EXPECT_EQ(fake.StartProcess("notepad", SW_SHOWNORMAL, &pid), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(fake.StartProcess("notepad", kSwShowNormal, &pid), kErrorAccessDenied);
   EXPECT_TRUE(fake.started.empty());
   EXPECT_EQ(fake.OpenHandleCount(), 0);
 }
@@ -122,7 +122,7 @@ TEST_F(FakeScriptTest, StartResolvesLikeTheRealLayerAndPlaysTheProgram) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.commandLine);
     DWORD pid = 0;
-    ASSERT_EQ(fake.StartProcess(row.commandLine, SW_HIDE, &pid), ERROR_SUCCESS);
+    ASSERT_EQ(fake.StartProcess(row.commandLine, kSwHide, &pid), kErrorSuccess);
     EXPECT_EQ(pid, row.pid);
     EXPECT_EQ(seen.back(), row.program);
     EXPECT_EQ(fake.started.back().commandLine, row.commandLine);
@@ -133,7 +133,7 @@ TEST_F(FakeScriptTest, StartResolvesLikeTheRealLayerAndPlaysTheProgram) {
 
 TEST_F(FakeScriptTest, SnapshotListsRunningProcessesInIdOrder) {
   fake.running = {{30, "c.exe"}, {10, "a.exe"}, {20, "b.exe"}};
-  const HANDLE snapshot = fake.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  const HANDLE snapshot = fake.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0);
   fake.running.erase(20);  // the snapshot keeps the moment it was taken
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
@@ -152,41 +152,41 @@ TEST_F(FakeScriptTest, SnapshotListsRunningProcessesInIdOrder) {
 TEST_F(FakeScriptTest, ModuleReadsFollowTheProcessAndItsHandle) {
   fake.running = {{7, "mdac_typ.exe"}, {8, "locked.exe"}};
   fake.unopenable = {8};
-  EXPECT_EQ(fake.OpenProcess(0x410, FALSE, 8), kNullHandle);
-  EXPECT_EQ(fake.OpenProcess(0x410, FALSE, 9), kNullHandle);
+  EXPECT_EQ(fake.OpenProcess(0x410, kFalse, 8), kNullHandle);
+  EXPECT_EQ(fake.OpenProcess(0x410, kFalse, 9), kNullHandle);
 
-  const HANDLE process = fake.OpenProcess(0x410, FALSE, 7);
+  const HANDLE process = fake.OpenProcess(0x410, kFalse, 7);
   ASSERT_NE(process, kNullHandle);
   HMODULE module = 0;
   DWORD needed = 0;
   MODULEINFO info{};
-  EXPECT_EQ(fake.EnumProcessModules(process, &module, sizeof module, &needed), TRUE);
+  EXPECT_EQ(fake.PsapiEnumProcessModules(process, &module, sizeof module, &needed), kTrue);
   EXPECT_EQ(needed, sizeof module);
-  EXPECT_EQ(fake.GetModuleInformation(process, module, &info, sizeof info), TRUE);
+  EXPECT_EQ(fake.PsapiGetModuleInformation(process, module, &info, sizeof info), kTrue);
   fake.EndProcess(7);
-  EXPECT_EQ(fake.EnumProcessModules(process, &module, sizeof module, &needed), FALSE);
-  EXPECT_EQ(fake.GetModuleInformation(process, module, &info, sizeof info), FALSE);
+  EXPECT_EQ(fake.PsapiEnumProcessModules(process, &module, sizeof module, &needed), kFalse);
+  EXPECT_EQ(fake.PsapiGetModuleInformation(process, module, &info, sizeof info), kFalse);
   EXPECT_EQ(fake.OpenHandleCount(), 1);
-  EXPECT_EQ(fake.CloseHandle(process), TRUE);
+  EXPECT_EQ(fake.CloseHandle(process), kTrue);
   EXPECT_EQ(fake.CallsNamed({"CloseHandle"}), Lines{"CloseHandle(process)"});
 }
 
 TEST_F(FakeScriptTest, AMissingProcessLibraryThrowsNamingTheEntryPoint) {
   fake.psapiMissing = true;
   fake.running[7] = "mdac_typ.exe";
-  const HANDLE process = fake.OpenProcess(0x410, FALSE, 7);
+  const HANDLE process = fake.OpenProcess(0x410, kFalse, 7);
   HMODULE module = 0;
   DWORD needed = 0;
   MODULEINFO info{};
   try {
-    fake.EnumProcessModules(process, &module, sizeof module, &needed);
+    fake.PsapiEnumProcessModules(process, &module, sizeof module, &needed);
     FAIL() << "no exception";
   } catch (const Error& error) {
     EXPECT_EQ(error.operation(), "Bind EnumProcessModules");
     EXPECT_EQ(error.subject(), "PSAPI");
-    EXPECT_EQ(error.code(), ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(error.code(), kErrorProcNotFound);
   }
-  EXPECT_THROW(fake.GetModuleInformation(process, module, &info, sizeof info), Error);
+  EXPECT_THROW(fake.PsapiGetModuleInformation(process, module, &info, sizeof info), Error);
   EXPECT_EQ(fake.CallsNamed({"EnumProcessModules"}), Lines{"EnumProcessModules() -> 127"});
 }
 
@@ -197,10 +197,10 @@ TEST_F(FakeScriptTest, VersionQueryPlaysTheConfiguredFamily) {
     BOOL result;
   };
   const Row rows[] = {
-      {VER_PLATFORM_WIN32_WINDOWS, false, TRUE},
-      {VER_PLATFORM_WIN32s, false, TRUE},
-      {7, false, TRUE},
-      {VER_PLATFORM_WIN32_NT, true, FALSE},
+      {kVerPlatformWin32Windows, false, kTrue},
+      {kVerPlatformWin32s, false, kTrue},
+      {7, false, kTrue},
+      {kVerPlatformWin32Nt, true, kFalse},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.platformId);
@@ -214,24 +214,24 @@ TEST_F(FakeScriptTest, VersionQueryPlaysTheConfiguredFamily) {
   OSVERSIONINFOA wrongSize{};
   wrongSize.dwOSVersionInfoSize = 156;
   fake.versionQueryFails = false;
-  EXPECT_EQ(fake.GetVersionExA(&wrongSize), FALSE);
+  EXPECT_EQ(fake.GetVersionExA(&wrongSize), kFalse);
 }
 
 TEST_F(FakeScriptTest, SetUpHelpersAndInspectionAgreeWithTheServices) {
-  fake.PutValue("SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver", "UsageCount", REG_DWORD,
+  fake.PutValue("SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver", "UsageCount", kRegDword,
                 std::string("\x01\0\0\0", 4));
   EXPECT_TRUE(fake.KeyExists("software\\odbc\\odbcinst.ini"));
   EXPECT_FALSE(fake.KeyExists("SOFTWARE\\Other"));
   EXPECT_EQ(fake.Value("SOFTWARE\\ODBC\\ODBCINST.INI\\mysql odbc 3.51 driver", "usagecount")->type,
-            REG_DWORD);
+            kRegDword);
 
-  fake.PutFile("E:\\Source\\T1.fr_", "x", FILE_ATTRIBUTE_READONLY);
+  fake.PutFile("E:\\Source\\T1.fr_", "x", kFileAttributeReadOnly);
   EXPECT_EQ(fake.GetLogicalDrives(), (Lines{"C:\\", "E:\\"}));
   EXPECT_TRUE(fake.IsFolder("e:\\SOURCE"));
-  EXPECT_EQ(fake.Attributes("E:\\Source\\T1.fr_"), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(fake.DeleteFileA("E:\\Source\\T1.fr_"), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(fake.SetFileAttributesA("E:\\Source\\T1.fr_", FILE_ATTRIBUTE_NORMAL), ERROR_SUCCESS);
-  EXPECT_EQ(fake.Attributes("E:\\Source\\T1.fr_"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(fake.Attributes("E:\\Source\\T1.fr_"), kFileAttributeReadOnly);
+  EXPECT_EQ(fake.DeleteFileA("E:\\Source\\T1.fr_"), kErrorAccessDenied);
+  EXPECT_EQ(fake.SetFileAttributesA("E:\\Source\\T1.fr_", kFileAttributeNormal), kErrorSuccess);
+  EXPECT_EQ(fake.Attributes("E:\\Source\\T1.fr_"), kFileAttributeNormal);
   EXPECT_EQ(fake.CopyFileA("E:\\Source\\T1.fr_", "e:\\source\\t1.FR_"), 32u);  // onto itself
   EXPECT_EQ(fake.FileBytes("E:\\Source\\T1.fr_"), "x");
 

@@ -43,14 +43,14 @@ TEST_P(PlatformContract, PathsMatchWhateverTheLetterCaseAndSeparator) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     DWORD attributes = 0;
-    ASSERT_EQ(files.GetFileAttributesA(row.path, &attributes), ERROR_SUCCESS);
-    EXPECT_EQ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, row.folder);
+    ASSERT_EQ(files.GetFileAttributesA(row.path, &attributes), kErrorSuccess);
+    EXPECT_EQ((attributes & kFileAttributeDirectory) != 0, row.folder);
     if (!row.folder) {
       EXPECT_EQ(Read(files, row.path), kBinary);
     }
   }
   DWORD attributes = 0xDEAD;
-  EXPECT_EQ(files.GetFileAttributesA("C:\\Media\\missing.txt", &attributes), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(files.GetFileAttributesA("C:\\Media\\missing.txt", &attributes), kErrorFileNotFound);
   EXPECT_EQ(attributes, 0xDEADu);
 }
 
@@ -61,18 +61,18 @@ TEST_P(PlatformContract, CreateDirectoryNeedsAParentAndAFreeName) {
     DWORD code;
   };
   const Row rows[] = {
-      {"C:\\mysql", ERROR_SUCCESS},
-      {"C:\\MYSQL", ERROR_ALREADY_EXISTS},
-      {"C:\\mysql\\data", ERROR_SUCCESS},
-      {"C:\\mysql\\data\\zenlomas28", ERROR_SUCCESS},
-      {"C:\\Media\\FILE", ERROR_ALREADY_EXISTS},  // a file of that name counts too
-      {"C:\\nowhere\\data", ERROR_PATH_NOT_FOUND},
+      {"C:\\mysql", kErrorSuccess},
+      {"C:\\MYSQL", kErrorAlreadyExists},
+      {"C:\\mysql\\data", kErrorSuccess},
+      {"C:\\mysql\\data\\zenlomas28", kErrorSuccess},
+      {"C:\\Media\\FILE", kErrorAlreadyExists},  // a file of that name counts too
+      {"C:\\nowhere\\data", kErrorPathNotFound},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     EXPECT_EQ(files.CreateDirectoryA(row.path), row.code);
   }
-  EXPECT_NE(AttributesOf(files, "C:\\mysql\\data\\zenlomas28") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_NE(AttributesOf(files, "C:\\mysql\\data\\zenlomas28") & kFileAttributeDirectory, 0u);
   EXPECT_EQ(AttributesOf(files, "C:\\nowhere"), 0xDEADu);
   EXPECT_EQ(Read(files, "C:\\Media\\file"), "x");
 }
@@ -80,14 +80,14 @@ TEST_P(PlatformContract, CreateDirectoryNeedsAParentAndAFreeName) {
 TEST_P(PlatformContract, CopyReplacesTheDestinationWithTheExactBytes) {
   machine->PutFile("C:\\Media\\Source\\T1.fr_", kBinary);
   machine->PutFile("C:\\data\\T1.frm", "an older and much longer file that the copy replaces");
-  EXPECT_EQ(files.CopyFileA("C:\\Media\\Source\\T1.fr_", "C:\\data\\NEW.frm"), ERROR_SUCCESS);
-  EXPECT_EQ(files.CopyFileA("c:\\media\\source\\t1.FR_", "C:\\DATA\\t1.FRM"), ERROR_SUCCESS);
+  EXPECT_EQ(files.CopyFileA("C:\\Media\\Source\\T1.fr_", "C:\\data\\NEW.frm"), kErrorSuccess);
+  EXPECT_EQ(files.CopyFileA("c:\\media\\source\\t1.FR_", "C:\\DATA\\t1.FRM"), kErrorSuccess);
   EXPECT_EQ(Read(files, "C:\\data\\NEW.frm"), kBinary);
   EXPECT_EQ(Read(files, "C:\\data\\T1.frm"), kBinary);
   EXPECT_EQ(Read(files, "C:\\Media\\Source\\T1.fr_"), kBinary);
   // Replacing a file under another spelling leaves one file, not two.
   Names names;
-  ASSERT_EQ(files.ListOrdinaryFiles("C:\\data\\*.*", &names), ERROR_SUCCESS);
+  ASSERT_EQ(files.ListOrdinaryFiles("C:\\data\\*.*", &names), kErrorSuccess);
   EXPECT_EQ(names.size(), 2u);
 }
 
@@ -102,11 +102,11 @@ TEST_P(PlatformContract, CopyFailuresLeaveTheDestinationAsItWas) {
     DWORD code;
   };
   const Row rows[] = {
-      {"source missing", "C:\\Media\\missing.dll", "C:\\sys\\copy.dll", ERROR_FILE_NOT_FOUND},
+      {"source missing", "C:\\Media\\missing.dll", "C:\\sys\\copy.dll", kErrorFileNotFound},
       {"destination folder missing", "C:\\Media\\new.dll", "C:\\nowhere\\copy.dll",
-       ERROR_PATH_NOT_FOUND},
-      {"destination read-only", "C:\\Media\\new.dll", "C:\\sys\\locked.dll", ERROR_ACCESS_DENIED},
-      {"destination hidden", "C:\\Media\\new.dll", "C:\\sys\\.hidden.dll", ERROR_ACCESS_DENIED},
+       kErrorPathNotFound},
+      {"destination read-only", "C:\\Media\\new.dll", "C:\\sys\\locked.dll", kErrorAccessDenied},
+      {"destination hidden", "C:\\Media\\new.dll", "C:\\sys\\.hidden.dll", kErrorAccessDenied},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -120,13 +120,13 @@ TEST_P(PlatformContract, CopyFailuresLeaveTheDestinationAsItWas) {
 TEST_P(PlatformContract, CopyCarriesTheReadOnlyFlagAndNormalClearsIt) {
   machine->PutFile("C:\\Media\\ro.dll", "x");
   machine->MakeReadOnly("C:\\Media\\ro.dll");
-  ASSERT_EQ(files.CopyFileA("C:\\Media\\ro.dll", "C:\\copy.dll"), ERROR_SUCCESS);
-  EXPECT_NE(AttributesOf(files, "C:\\copy.dll") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_EQ(files.CopyFileA("C:\\Media\\ro.dll", "C:\\copy.dll"), ERROR_ACCESS_DENIED);
+  ASSERT_EQ(files.CopyFileA("C:\\Media\\ro.dll", "C:\\copy.dll"), kErrorSuccess);
+  EXPECT_NE(AttributesOf(files, "C:\\copy.dll") & kFileAttributeReadOnly, 0u);
+  EXPECT_EQ(files.CopyFileA("C:\\Media\\ro.dll", "C:\\copy.dll"), kErrorAccessDenied);
 
-  EXPECT_EQ(files.SetFileAttributesA("C:\\COPY.dll", FILE_ATTRIBUTE_NORMAL), ERROR_SUCCESS);
-  EXPECT_EQ(AttributesOf(files, "C:\\copy.dll") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_EQ(files.DeleteFileA("C:\\copy.dll"), ERROR_SUCCESS);
+  EXPECT_EQ(files.SetFileAttributesA("C:\\COPY.dll", kFileAttributeNormal), kErrorSuccess);
+  EXPECT_EQ(AttributesOf(files, "C:\\copy.dll") & kFileAttributeReadOnly, 0u);
+  EXPECT_EQ(files.DeleteFileA("C:\\copy.dll"), kErrorSuccess);
   EXPECT_EQ(AttributesOf(files, "C:\\copy.dll"), 0xDEADu);
 }
 
@@ -136,13 +136,13 @@ TEST_P(PlatformContract, DeleteAndSetAttributesOfAMissingFileFail) {
     DWORD code;
   };
   const Row rows[] = {
-      {"C:\\Setup.iss", ERROR_FILE_NOT_FOUND},
-      {"C:\\nowhere\\Setup.iss", ERROR_PATH_NOT_FOUND},
+      {"C:\\Setup.iss", kErrorFileNotFound},
+      {"C:\\nowhere\\Setup.iss", kErrorPathNotFound},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     EXPECT_EQ(files.DeleteFileA(row.path), row.code);
-    EXPECT_EQ(files.SetFileAttributesA(row.path, FILE_ATTRIBUTE_NORMAL), row.code);
+    EXPECT_EQ(files.SetFileAttributesA(row.path, kFileAttributeNormal), row.code);
     std::string bytes = "kept";
     EXPECT_EQ(files.ReadFileBytes(row.path, &bytes), row.code);
     EXPECT_EQ(bytes, "kept");
@@ -162,10 +162,10 @@ TEST_P(PlatformContract, WriteTextFileEndsEveryLineWithCrLf) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.bytes);
-    ASSERT_EQ(files.WriteTextFile("c:\\windows\\MY.INI", row.lines), ERROR_SUCCESS);
+    ASSERT_EQ(files.WriteTextFile("c:\\windows\\MY.INI", row.lines), kErrorSuccess);
     EXPECT_EQ(Read(files, "C:\\WINDOWS\\my.ini"), row.bytes);
   }
-  EXPECT_EQ(files.WriteTextFile("C:\\nowhere\\my.ini", {"x"}), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(files.WriteTextFile("C:\\nowhere\\my.ini", {"x"}), kErrorPathNotFound);
 }
 
 TEST_P(PlatformContract, LookupGivesTheEntrysOwnNameOrNothing) {
@@ -193,11 +193,11 @@ TEST_P(PlatformContract, LookupGivesTheEntrysOwnNameOrNothing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     std::string name = "<unset>";
-    EXPECT_EQ(files.LookupEntry(row.path, &name), ERROR_SUCCESS);
+    EXPECT_EQ(files.LookupEntry(row.path, &name), kErrorSuccess);
     EXPECT_EQ(name, row.name);
   }
   std::string name = "<unset>";
-  EXPECT_EQ(files.LookupEntry("Q:\\mysql\\Scripts", &name), ERROR_NOT_READY);
+  EXPECT_EQ(files.LookupEntry("Q:\\mysql\\Scripts", &name), kErrorNotReady);
   EXPECT_EQ(name, "<unset>");
 }
 
@@ -229,30 +229,30 @@ TEST_P(PlatformContract, ListingMatchesWindowsWildcardsAndKeepsOrdinaryFiles) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pattern);
     Names names = {"stale"};
-    ASSERT_EQ(files.ListOrdinaryFiles(folder + row.pattern, &names), ERROR_SUCCESS);
+    ASSERT_EQ(files.ListOrdinaryFiles(folder + row.pattern, &names), kErrorSuccess);
     EXPECT_EQ(names, row.names);
   }
   Names names;
-  EXPECT_EQ(files.ListOrdinaryFiles("c:\\MEDIA\\source\\*.*", &names), ERROR_SUCCESS);
+  EXPECT_EQ(files.ListOrdinaryFiles("c:\\MEDIA\\source\\*.*", &names), kErrorSuccess);
   EXPECT_EQ(names.size(), 6u);
 }
 
 TEST_P(PlatformContract, ListingAMissingFolderFailsAndKeepsTheOutput) {
   Names names = {"kept"};
-  EXPECT_EQ(files.ListOrdinaryFiles("C:\\Media\\Source\\*.*", &names), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(files.ListOrdinaryFiles("C:\\Media\\Source\\*.*", &names), kErrorPathNotFound);
   EXPECT_EQ(names, Names{"kept"});
 }
 
 TEST_P(PlatformContract, ADriveThatIsNotMappedCannotBeRead) {
   std::string name = "<unset>";
-  EXPECT_EQ(files.LookupEntry("Q:\\", &name), ERROR_NOT_READY);
+  EXPECT_EQ(files.LookupEntry("Q:\\", &name), kErrorNotReady);
   EXPECT_EQ(name, "<unset>");
   Names names = {"kept"};
-  EXPECT_NE(files.ListOrdinaryFiles("Q:\\Source\\*.*", &names), ERROR_SUCCESS);
+  EXPECT_NE(files.ListOrdinaryFiles("Q:\\Source\\*.*", &names), kErrorSuccess);
   EXPECT_EQ(names, Names{"kept"});
-  EXPECT_NE(files.CreateDirectoryA("Q:\\mysql"), ERROR_SUCCESS);
-  EXPECT_NE(files.WriteTextFile("Q:\\my.ini", {"x"}), ERROR_SUCCESS);
-  EXPECT_NE(files.CopyFileA("C:\\WINDOWS", "Q:\\x"), ERROR_SUCCESS);
+  EXPECT_NE(files.CreateDirectoryA("Q:\\mysql"), kErrorSuccess);
+  EXPECT_NE(files.WriteTextFile("Q:\\my.ini", {"x"}), kErrorSuccess);
+  EXPECT_NE(files.CopyFileA("C:\\WINDOWS", "Q:\\x"), kErrorSuccess);
   EXPECT_EQ(files.GetLogicalDrives(), Names{"C:\\"});
 }
 
@@ -260,12 +260,12 @@ TEST_P(PlatformContract, ReadOnlyAndHiddenFilesRefuseToBeReplacedOrDeleted) {
   machine->PutFile("C:\\WINDOWS\\my.ini", "old");
   machine->MakeReadOnly("C:\\WINDOWS\\my.ini");
   machine->PutHiddenFile("C:\\.Setup.iss", "old");
-  EXPECT_EQ(files.WriteTextFile("C:\\WINDOWS\\my.ini", {"new"}), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(files.WriteTextFile("C:\\.Setup.iss", {"new"}), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(files.DeleteFileA("C:\\WINDOWS\\my.ini"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.WriteTextFile("C:\\WINDOWS\\my.ini", {"new"}), kErrorAccessDenied);
+  EXPECT_EQ(files.WriteTextFile("C:\\.Setup.iss", {"new"}), kErrorAccessDenied);
+  EXPECT_EQ(files.DeleteFileA("C:\\WINDOWS\\my.ini"), kErrorAccessDenied);
   EXPECT_EQ(Read(files, "C:\\WINDOWS\\my.ini"), "old");
   EXPECT_EQ(Read(files, "C:\\.Setup.iss"), "old");
-  EXPECT_EQ(files.DeleteFileA("C:\\WINDOWS"), ERROR_ACCESS_DENIED);  // a folder is no file
+  EXPECT_EQ(files.DeleteFileA("C:\\WINDOWS"), kErrorAccessDenied);  // a folder is no file
 }
 
 TEST_P(PlatformContract, DrivesAreListedInLetterOrder) {

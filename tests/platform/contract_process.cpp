@@ -14,13 +14,13 @@ namespace {
 
 using namespace platform;
 
-constexpr DWORD kWatchAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;
+constexpr DWORD kWatchAccess = kProcessQueryInformation | kProcessVmRead;
 
 // The program name the snapshot lists for the process; nothing when it is not listed.
 std::optional<std::string> SnapshotName(Processes& processes, DWORD processId) {
-  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
-  if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0);
+  EXPECT_NE(snapshot, kInvalidHandleValue);
+  if (snapshot == kInvalidHandleValue) return std::nullopt;
   PROCESSENTRY32 entry;
   std::memset(&entry, 0, sizeof entry);
   entry.dwSize = sizeof entry;
@@ -29,20 +29,21 @@ std::optional<std::string> SnapshotName(Processes& processes, DWORD processId) {
        more = processes.Process32Next(snapshot, &entry)) {
     if (entry.th32ProcessID == processId) name = entry.szExeFile;
   }
-  EXPECT_NE(processes.CloseHandle(snapshot), FALSE);
+  EXPECT_NE(processes.CloseHandle(snapshot), kFalse);
   return name;
 }
 
 // The first module of the process can be read, as the process watch reads it.
 bool ModuleReadable(Processes& processes, DWORD processId) {
-  const HANDLE process = processes.OpenProcess(kWatchAccess, FALSE, processId);
+  const HANDLE process = processes.OpenProcess(kWatchAccess, kFalse, processId);
   if (process == kNullHandle) return false;
   HMODULE module = 0;
   DWORD needed = 0;
   MODULEINFO info{};
-  const bool readable = processes.EnumProcessModules(process, &module, sizeof module, &needed) &&
-                        processes.GetModuleInformation(process, module, &info, sizeof info);
-  EXPECT_NE(processes.CloseHandle(process), FALSE);
+  const bool readable =
+      processes.PsapiEnumProcessModules(process, &module, sizeof module, &needed) &&
+      processes.PsapiGetModuleInformation(process, module, &info, sizeof info);
+  EXPECT_NE(processes.CloseHandle(process), kFalse);
   return readable;
 }
 
@@ -50,7 +51,7 @@ bool ModuleReadable(Processes& processes, DWORD processId) {
 bool GoneWithin(Processes& processes, DWORD processId, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    const HANDLE process = processes.OpenProcess(kWatchAccess, FALSE, processId);
+    const HANDLE process = processes.OpenProcess(kWatchAccess, kFalse, processId);
     if (process == kNullHandle) return true;
     processes.CloseHandle(process);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -69,7 +70,7 @@ TEST_P(PlatformContract, StartingAMissingProgramFailsAndStartsNothing) {
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     DWORD pid = 4242;
-    EXPECT_EQ(processes.StartProcess(line, SW_HIDE, &pid), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(processes.StartProcess(line, kSwHide, &pid), kErrorFileNotFound);
     EXPECT_EQ(pid, 4242u);
   }
 }
@@ -109,7 +110,7 @@ TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
     for (const std::string& program : row.programs) fresh->PutProgram(program);
     Processes& own = fresh->processes();
     DWORD pid = 0;
-    ASSERT_EQ(own.StartProcess(row.commandLine, SW_SHOWMINIMIZED, &pid), ERROR_SUCCESS);
+    ASSERT_EQ(own.StartProcess(row.commandLine, kSwShowMinimized, &pid), kErrorSuccess);
     ASSERT_NE(pid, 0u);
     EXPECT_EQ(SnapshotName(own, pid), row.started);
     EXPECT_TRUE(ModuleReadable(own, pid));
@@ -122,14 +123,14 @@ TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
 }
 
 TEST_P(PlatformContract, HandlesAreRefusedOnceClosed) {
-  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
-  EXPECT_NE(processes.CloseHandle(snapshot), FALSE);
+  const HANDLE snapshot = processes.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0);
+  ASSERT_NE(snapshot, kInvalidHandleValue);
+  EXPECT_NE(processes.CloseHandle(snapshot), kFalse);
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  EXPECT_EQ(processes.Process32First(snapshot, &entry), FALSE);
-  EXPECT_EQ(processes.CloseHandle(snapshot), FALSE);
-  EXPECT_EQ(processes.CloseHandle(kNullHandle), FALSE);
+  EXPECT_EQ(processes.Process32First(snapshot, &entry), kFalse);
+  EXPECT_EQ(processes.CloseHandle(snapshot), kFalse);
+  EXPECT_EQ(processes.CloseHandle(kNullHandle), kFalse);
 }
 
 }  // namespace

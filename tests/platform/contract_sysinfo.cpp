@@ -40,7 +40,7 @@ struct NameQuery {
 
 NameQuery QueryName(BOOL (SysInfo::*query)(char*, DWORD*), SysInfo& sysinfo, DWORD size) {
   std::string buffer(255, ' ');
-  NameQuery result{FALSE, size, {}};
+  NameQuery result{kFalse, size, {}};
   result.ok = (sysinfo.*query)(buffer.data(), &result.count);
   if (result.ok) result.name = buffer.c_str();
   return result;
@@ -59,14 +59,14 @@ TEST_P(PlatformContract, NameQueriesCountTheirOwnWay) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.call);
     const NameQuery full = QueryName(row.query, sysinfo, 255);
-    ASSERT_NE(full.ok, FALSE);
+    ASSERT_NE(full.ok, kFalse);
     ASSERT_FALSE(full.name.empty());
     EXPECT_EQ(full.count, full.name.size() + row.terminatorCounted);
 
     // Room for all but the terminator is too little; the count then says what is needed.
     const auto tight = static_cast<DWORD>(full.name.size());
     const NameQuery small = QueryName(row.query, sysinfo, tight);
-    EXPECT_EQ(small.ok, FALSE);
+    EXPECT_EQ(small.ok, kFalse);
     EXPECT_EQ(small.count, full.name.size() + 1);
   }
 }
@@ -75,8 +75,8 @@ TEST_P(PlatformContract, VersionQueryReportsTheNtFamily) {
   OSVERSIONINFOA info;
   std::memset(&info, 0xCC, sizeof info);
   info.dwOSVersionInfoSize = sizeof info;
-  ASSERT_NE(sysinfo.GetVersionExA(&info), FALSE);
-  EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+  ASSERT_NE(sysinfo.GetVersionExA(&info), kFalse);
+  EXPECT_EQ(info.dwPlatformId, kVerPlatformWin32Nt);
   EXPECT_EQ(info.dwOSVersionInfoSize, sizeof info);
   EXPECT_NE(std::memchr(info.szCSDVersion, '\0', sizeof info.szCSDVersion), nullptr);
 }

@@ -29,7 +29,7 @@ TEST_F(DrivesTest, WindowsPathsFindTheEntriesWhateverTheirCase) {
   struct Row {
     std::string windows;
     fs::path host;  // empty: fails with `code`
-    DWORD code = ERROR_SUCCESS;
+    DWORD code = kErrorSuccess;
   };
   const Row rows[] = {
       {"d:\\media files\\setup.exe", d / "Media Files" / "Setup.EXE"},
@@ -41,9 +41,9 @@ TEST_F(DrivesTest, WindowsPathsFindTheEntriesWhateverTheirCase) {
       {"c:", DriveC()},
       {"C:\\windows\\MY.INI", DriveC() / "WINDOWS" / "My.ini"},
       {"Z:\\", "/"},
-      {"Q:\\x", {}, ERROR_NOT_READY},
-      {"relative\\x", {}, ERROR_PATH_NOT_FOUND},
-      {"\\\\server\\share", {}, ERROR_PATH_NOT_FOUND},
+      {"Q:\\x", {}, kErrorNotReady},
+      {"relative\\x", {}, kErrorPathNotFound},
+      {"\\\\server\\share", {}, kErrorPathNotFound},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.windows);
@@ -84,7 +84,7 @@ TEST_F(DrivesTest, OnlyMappedDrivesAreListedAndAMissingTargetIsNotReady) {
 
   fs::remove(media / "e");  // a drive without its medium
   std::string name = "kept";
-  EXPECT_EQ(services().files().LookupEntry("E:\\mysql\\Scripts", &name), ERROR_NOT_READY);
+  EXPECT_EQ(services().files().LookupEntry("E:\\mysql\\Scripts", &name), kErrorNotReady);
   EXPECT_EQ(name, "kept");
   EXPECT_THROW(platform::posix::MapDrive(Machine(), 'F', media / "missing"), platform::Error);
   EXPECT_THROW(platform::posix::MapDrive(Machine(), 'C', media), platform::Error);
@@ -101,11 +101,11 @@ TEST_F(DrivesTest, AttributesComeFromTheModeAndTheName) {
     DWORD attributes;
   };
   const Row rows[] = {
-      {"D:\\plain.dll", FILE_ATTRIBUTE_ARCHIVE},
-      {"D:\\.hidden.dll", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
-      {"D:\\LOCKED.DLL", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
-      {"D:\\.cache", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
-      {"D:\\", FILE_ATTRIBUTE_DIRECTORY},
+      {"D:\\plain.dll", kFileAttributeArchive},
+      {"D:\\.hidden.dll", kFileAttributeArchive | kFileAttributeHidden},
+      {"D:\\LOCKED.DLL", kFileAttributeArchive | kFileAttributeReadOnly},
+      {"D:\\.cache", kFileAttributeDirectory | kFileAttributeHidden},
+      {"D:\\", kFileAttributeDirectory},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
@@ -116,14 +116,14 @@ TEST_F(DrivesTest, AttributesComeFromTheModeAndTheName) {
 
   // Read-only takes every write bit; normal gives the owner's back.
   Files& files = services().files();
-  ASSERT_EQ(files.SetFileAttributesA("D:\\plain.dll", FILE_ATTRIBUTE_READONLY), 0u);
+  ASSERT_EQ(files.SetFileAttributesA("D:\\plain.dll", kFileAttributeReadOnly), 0u);
   EXPECT_EQ(fs::status(media / "plain.dll").permissions() &
                 (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
             fs::perms::none);
-  ASSERT_EQ(files.SetFileAttributesA("D:\\locked.dll", FILE_ATTRIBUTE_NORMAL), 0u);
+  ASSERT_EQ(files.SetFileAttributesA("D:\\locked.dll", kFileAttributeNormal), 0u);
   EXPECT_NE(fs::status(media / "locked.dll").permissions() & fs::perms::owner_write,
             fs::perms::none);
-  EXPECT_EQ(files.DeleteFileA("D:\\plain.dll"), ERROR_ACCESS_DENIED);  // as Windows refuses
+  EXPECT_EQ(files.DeleteFileA("D:\\plain.dll"), kErrorAccessDenied);  // as Windows refuses
 }
 
 // Lists a folder's names, hidden ones included, to see what a write left behind.
@@ -148,7 +148,7 @@ TEST_F(DrivesTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFile) {
   Files& files = services().files();
   ASSERT_EQ(files.CopyFileA("D:\\src\\new.dll", "D:\\dst\\OLD.DLL"), 0u);
   ASSERT_EQ(files.WriteTextFile("D:\\dst\\my.ini", {"[mysqld]", "port=3306"}), 0u);
-  EXPECT_EQ(files.CopyFileA("D:\\src", "D:\\dst\\folder.dll"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.CopyFileA("D:\\src", "D:\\dst\\folder.dll"), kErrorAccessDenied);
 
   char buffer[32] = {};
   EXPECT_EQ(std::string(buffer, ::pread(reader, buffer, sizeof buffer, 0)), "old bytes");

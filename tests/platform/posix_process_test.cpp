@@ -36,7 +36,7 @@ class ProcessTest : public MachineTest {
 
   DWORD Start(const std::string& commandLine, int show, DWORD* pid) {
     const DWORD code = services().processes().StartProcess(commandLine, show, pid);
-    if (code == ERROR_SUCCESS) started.push_back(*pid);
+    if (code == kErrorSuccess) started.push_back(*pid);
     return code;
   }
 
@@ -54,17 +54,17 @@ class ProcessTest : public MachineTest {
 
   bool Running(DWORD pid) {
     Processes& processes = services().processes();
-    const HANDLE process = processes.OpenProcess(0x410, FALSE, pid);
+    const HANDLE process = processes.OpenProcess(0x410, kFalse, pid);
     HMODULE module = 0;
     DWORD needed = 0;
-    const bool running = processes.EnumProcessModules(process, &module, 4, &needed) != FALSE;
+    const bool running = processes.PsapiEnumProcessModules(process, &module, 4, &needed) != kFalse;
     if (process) processes.CloseHandle(process);
     return running;
   }
 
   bool InSnapshot(DWORD pid) {
     Processes& processes = services().processes();
-    const HANDLE snapshot = processes.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    const HANDLE snapshot = processes.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0);
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     bool found = false;
@@ -87,7 +87,7 @@ TEST_F(ProcessTest, AStartedProgramGetsTheExactArgumentTextAndTheMachine) {
   PutFile(hold, "");  // runs straight through
   const std::string arguments = "a  \"b c\" -f1C:\\Setup.iss  d\\\"e ";
   DWORD pid = 0;
-  ASSERT_EQ(Start("\"D:\\child program.exe\"  " + arguments, SW_SHOWMINIMIZED, &pid), 0u);
+  ASSERT_EQ(Start("\"D:\\child program.exe\"  " + arguments, kSwShowMinimized, &pid), 0u);
   EXPECT_NE(pid, 0u);
   std::map<std::string, std::string> lines = Report();
   EXPECT_EQ(lines["text"], arguments);
@@ -100,19 +100,20 @@ TEST_F(ProcessTest, AStartedProgramGetsTheExactArgumentTextAndTheMachine) {
 
 TEST_F(ProcessTest, AnEndedProgramIsNotRunningAndIsReaped) {
   DWORD pid = 0;
-  ASSERT_EQ(Start("D:\\Child Program.exe", SW_HIDE, &pid), 0u);
+  ASSERT_EQ(Start("D:\\Child Program.exe", kSwHide, &pid), 0u);
   Report();
   EXPECT_TRUE(Running(pid));
   EXPECT_TRUE(InSnapshot(pid));
-  const HANDLE opened = services().processes().OpenProcess(0x410, FALSE, pid);
+  const HANDLE opened = services().processes().OpenProcess(0x410, kFalse, pid);
   ASSERT_NE(opened, kNullHandle);
 
   PutFile(hold, "");
   EXPECT_TRUE(WaitFor([&] { return !Running(pid); }));
   EXPECT_FALSE(InSnapshot(pid));
   MODULEINFO info{};
-  EXPECT_EQ(services().processes().GetModuleInformation(opened, 0x00400000, &info, sizeof info),
-            FALSE);  // a handle from before the end does not bring it back
+  EXPECT_EQ(
+      services().processes().PsapiGetModuleInformation(opened, 0x00400000, &info, sizeof info),
+      kFalse);  // a handle from before the end does not bring it back
   EXPECT_TRUE(services().processes().CloseHandle(opened));
   EXPECT_FALSE(services().processes().CloseHandle(opened));
   errno = 0;
@@ -130,7 +131,7 @@ TEST_F(ProcessTest, AZombieNobodyReapedYetCountsAsEnded) {
     std::getline(stat, text);
     return text.find(") Z ") != std::string::npos;
   }));
-  EXPECT_EQ(services().processes().OpenProcess(0x410, FALSE, static_cast<DWORD>(zombie)),
+  EXPECT_EQ(services().processes().OpenProcess(0x410, kFalse, static_cast<DWORD>(zombie)),
             kNullHandle);
   EXPECT_FALSE(InSnapshot(static_cast<DWORD>(zombie)));
   ::waitpid(zombie, nullptr, 0);
@@ -147,17 +148,17 @@ TEST_F(ProcessTest, StartRunsOnlyProgramsTheHostCanRun) {
     DWORD code;
   };
   const Row rows[] = {
-      {"D:\\missing.exe", ERROR_FILE_NOT_FOUND},
-      {"", ERROR_FILE_NOT_FOUND},
-      {"D:\\notes.exe", ERROR_BAD_EXE_FORMAT},
-      {"D:\\script", ERROR_SUCCESS},
-      {"HELPER /x", ERROR_SUCCESS},  // found in the system folder, ".exe" added
+      {"D:\\missing.exe", kErrorFileNotFound},
+      {"", kErrorFileNotFound},
+      {"D:\\notes.exe", kErrorBadExeFormat},
+      {"D:\\script", kErrorSuccess},
+      {"HELPER /x", kErrorSuccess},  // found in the system folder, ".exe" added
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.commandLine);
     DWORD pid = 12345;
-    EXPECT_EQ(Start(row.commandLine, SW_HIDE, &pid), row.code);
-    if (row.code != ERROR_SUCCESS) {
+    EXPECT_EQ(Start(row.commandLine, kSwHide, &pid), row.code);
+    if (row.code != kErrorSuccess) {
       EXPECT_EQ(pid, 12345u);  // a failed start leaves the output alone
     }
   }
@@ -207,7 +208,7 @@ TEST_F(MachineTest, IdentityAndVersionFollowTheEnvironment) {
   const Row rows[] = {
       {"admin", "SERVER01", "1", "admin", "SERVER01", 1},
       {"Jo Smith", "a-very-long-computer-name", nullptr, "Jo Smith", "a-very-long-computer-name",
-       VER_PLATFORM_WIN32_NT},
+       kVerPlatformWin32Nt},
       {"x", "y", "0", "x", "y", 0},
   };
   for (const Row& row : rows) {

@@ -22,7 +22,7 @@ std::string ValueBytes(Registry& registry, const std::string& key, const std::st
   std::uint8_t data[256] = {};
   DWORD size = sizeof data;
   DWORD ignored = 0;
-  registry.RegOpenKeyA(HKEY_LOCAL_MACHINE, key, &handle);
+  registry.RegOpenKeyA(kHkeyLocalMachine, key, &handle);
   const LONG result = registry.RegQueryValueExA(handle, name, type ? type : &ignored, data, &size);
   registry.RegCloseKey(handle);
   return result == 0 ? std::string(reinterpret_cast<char*>(data), size)
@@ -32,8 +32,8 @@ std::string ValueBytes(Registry& registry, const std::string& key, const std::st
 void SetString(Registry& registry, const std::string& key, const std::string& name,
                const std::string& text) {
   HKEY handle = 0;
-  ASSERT_EQ(registry.RegCreateKeyA(HKEY_LOCAL_MACHINE, key, &handle), 0);
-  ASSERT_EQ(registry.RegSetValueExA(handle, name, REG_SZ,
+  ASSERT_EQ(registry.RegCreateKeyA(kHkeyLocalMachine, key, &handle), 0);
+  ASSERT_EQ(registry.RegSetValueExA(handle, name, kRegSz,
                                     reinterpret_cast<const std::uint8_t*>(text.data()),
                                     static_cast<DWORD>(text.size())),
             0);
@@ -48,13 +48,13 @@ int Churn(Registry& registry, const std::string& who, int count) {
   int failures = 0;
   for (int i = 0; i < count; ++i) {
     HKEY key = 0;
-    failures += registry.RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Race\\Level", &key) != 0;
+    failures += registry.RegCreateKeyA(kHkeyLocalMachine, "SOFTWARE\\Race\\Level", &key) != 0;
     const std::string own = who + "-" + std::to_string(i);
     const std::string shared = "shared-" + std::to_string(i);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(own.data());
     const auto size = static_cast<DWORD>(own.size());
-    failures += registry.RegSetValueExA(key, own, REG_SZ, bytes, size) != 0;
-    failures += registry.RegSetValueExA(key, shared, REG_SZ, bytes, size) != 0;
+    failures += registry.RegSetValueExA(key, own, kRegSz, bytes, size) != 0;
+    failures += registry.RegSetValueExA(key, shared, kRegSz, bytes, size) != 0;
     if (i % 3 == 0) failures += registry.RegDeleteValueA(key, own) != 0;
     failures += registry.RegCloseKey(key) != 0;
   }
@@ -119,14 +119,14 @@ TEST_F(HiveTest, ValuesKeepBytesTypeAndFirstSpellingAcrossOpenings) {
   ASSERT_EQ(hive.ListValues(key, &values), 0);
   ASSERT_EQ(values.size(), 1u);
   EXPECT_EQ(values[0].name, "InstallPath");
-  EXPECT_EQ(values[0].type, REG_SZ);
+  EXPECT_EQ(values[0].type, kRegSz);
   EXPECT_EQ(values[0].bytes, std::string("D:\\x", 4));
 }
 
 TEST_F(HiveTest, AKeyDeletedElsewhereFailsItsOpenHandleInsteadOfLosingWrites) {
   Registry& registry = services().registry();
   HKEY key = 0;
-  ASSERT_EQ(registry.RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Gone\\Deep", &key), 0);
+  ASSERT_EQ(registry.RegCreateKeyA(kHkeyLocalMachine, "SOFTWARE\\Gone\\Deep", &key), 0);
 
   platform::posix::Hive other(machine / "hive.db");  // another program, e.g. zenlo-machine
   platform::posix::KeyId gone = 0;
@@ -134,11 +134,11 @@ TEST_F(HiveTest, AKeyDeletedElsewhereFailsItsOpenHandleInsteadOfLosingWrites) {
   ASSERT_EQ(other.DeleteKey(gone), 0);
 
   const std::uint8_t data[] = {'x'};
-  EXPECT_EQ(registry.RegSetValueExA(key, "v", REG_SZ, data, 1),
-            static_cast<LONG>(platform::ERROR_KEY_DELETED));
+  EXPECT_EQ(registry.RegSetValueExA(key, "v", kRegSz, data, 1),
+            static_cast<LONG>(platform::kErrorKeyDeleted));
   HKEY reopened = 0;
-  EXPECT_EQ(registry.RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Gone\\Deep", &reopened),
-            static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(registry.RegOpenKeyA(kHkeyLocalMachine, "SOFTWARE\\Gone\\Deep", &reopened),
+            static_cast<LONG>(kErrorFileNotFound));
   EXPECT_EQ(registry.RegCloseKey(key), 0);
 }
 
@@ -159,7 +159,7 @@ std::string TruncatedHive(const fs::path& where) {
     platform::posix::KeyId key = 0;
     hive.CreateKey(platform::posix::Hive::kRoot, "SOFTWARE\\Filler", &key);
     for (int i = 0; i < 200; ++i)
-      hive.SetValue(key, "v" + std::to_string(i), REG_SZ, std::string(200, 'x'));
+      hive.SetValue(key, "v" + std::to_string(i), kRegSz, std::string(200, 'x'));
   }
   const std::string whole = FileBytes(where);
   return whole.substr(0, whole.size() / 2);

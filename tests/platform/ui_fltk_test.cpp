@@ -237,12 +237,12 @@ TEST_F(FltkWindow, MessageBoxAnsweredByKeys) {
     int expected;
   };
   const Box boxes[] = {
-      {MB_YESNO | MB_ICONQUESTION, "n", IDNO},
-      {MB_YESNO | MB_ICONEXCLAMATION, "y", IDYES},
-      {MB_YESNO | MB_ICONEXCLAMATION, "Return", IDYES},
-      {MB_YESNO, "Escape Tab Return", IDNO},  // Escape leaves a Yes/No box open
-      {MB_OK | MB_ICONINFORMATION, "Escape", IDOK},
-      {MB_OK | MB_ICONHAND, "Return", IDOK},
+      {kMbYesNo | kMbIconQuestion, "n", kIdNo},
+      {kMbYesNo | kMbIconExclamation, "y", kIdYes},
+      {kMbYesNo | kMbIconExclamation, "Return", kIdYes},
+      {kMbYesNo, "Escape Tab Return", kIdNo},  // Escape leaves a Yes/No box open
+      {kMbOk | kMbIconInformation, "Escape", kIdOk},
+      {kMbOk | kMbIconHand, "Return", kIdOk},
   };
   int n = 0;
   for (const Box& box : boxes) {

@@ -15,7 +15,7 @@ namespace {
 
 class NullBackend : public Backend {
  public:
-  int MessageBoxA(const std::string&, const std::string&, unsigned) override { return IDOK; }
+  int MessageBoxA(const std::string&, const std::string&, unsigned) override { return kIdOk; }
   void ProcessPendingEvents() override {}
   void ShowWindow(Window&) override {}
   void CloseWindow(Window&) override {}
@@ -204,8 +204,8 @@ TEST_F(UiJournal, WritesOneEscapedLinePerEvent) {
   setenv("ZENLO_UI_JOURNAL", path_.c_str(), 1);
   NullBackend backend;
   Window window(backend, Titled("Wizard"), {});
-  EXPECT_EQ(ShowMessage(backend, "First line\r\nSecond\n", "Setup", MB_YESNO | MB_ICONQUESTION),
-            IDOK);
+  EXPECT_EQ(ShowMessage(backend, "First line\r\nSecond\n", "Setup", kMbYesNo | kMbIconQuestion),
+            kIdOk);
   window.Show();
   window.SetCaption("Wizard - Step 1");
   window.SetCaption("Wizard - Step 1");  // unchanged: no line
@@ -221,7 +221,7 @@ TEST_F(UiJournal, WritesNothingWithoutTheVariable) {
   unsetenv("ZENLO_UI_JOURNAL");
   NullBackend backend;
   Window window(backend, Titled("Wizard"), {});
-  ShowMessage(backend, "text", "Setup", MB_OK);
+  ShowMessage(backend, "text", "Setup", kMbOk);
   window.SetCaption("other");
   EXPECT_FALSE(std::filesystem::exists(path_));
 }

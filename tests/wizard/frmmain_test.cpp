@@ -328,7 +328,7 @@ TEST(FrmMainTest, CancelAnsweredNoChangesNothing) {
   Wizard w;
   w.LoadAndShow();
   w.Do({Act::Next, Act::Accept});
-  w.fake.fakeUi().answers = {ui::IDNO};
+  w.fake.fakeUi().answers = {ui::kIdNo};
   w.Ctl("CmdCancel").Click();
 
   ASSERT_EQ(w.fake.fakeUi().boxes.size(), 1u);
@@ -347,7 +347,7 @@ class RunWizardTest : public ::testing::Test {
   RunWizardTest() {
     fake.argumentText = kStartSwitch;
     fake.AddDrive('D');
-    fake.PutValue(kRunKey, "SetupOnce", platform::REG_SZ, "D:\\setup.exe");
+    fake.PutValue(kRunKey, "SetupOnce", platform::kRegSz, "D:\\setup.exe");
     fake.PutFile("C:\\WINDOWS\\notepad.exe", "viewer");
   }
 
@@ -428,7 +428,7 @@ TEST_F(RunWizardTest, GateRefusesAnythingButTheSwitch) {
 }
 
 TEST_F(RunWizardTest, CancelAnsweredYesEndsTheProgramAndKeepsSetupOnce) {
-  fake.fakeUi().answers = {ui::IDYES};
+  fake.fakeUi().answers = {ui::kIdYes};
   EXPECT_EQ(Run({"CmdNext", "CmdCancel"}), kExitDeclined);
   EXPECT_EQ(fake.fakeUi().boxes.size(), 1u);
   EXPECT_TRUE(SetupOnceExists());

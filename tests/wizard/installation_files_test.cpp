@@ -7,8 +7,8 @@
 namespace zenlo::enginetest {
 namespace {
 
-using platform::REG_DWORD;
-using platform::REG_SZ;
+using platform::kRegDword;
+using platform::kRegSz;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -64,10 +64,10 @@ constexpr char kDriverKey[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Dri
 constexpr char kDriverList[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
 
 TEST_F(InstallationTest, DriverEntriesOverwriteTheirOwnValuesAndLeaveOthers) {
-  machine.PutValue(kDriverList, "SQL Server", REG_SZ, "Installed");
-  machine.PutValue(kDriverKey, "UsageCount", REG_DWORD, std::string("\x03\x00\x00\x00", 4));
-  machine.PutValue(kDriverKey, "Driver", REG_SZ, std::string("E:\\old\\myodbc3.dll\0", 19));
-  machine.PutValue(kDriverKey, "Debug", REG_SZ, "1");
+  machine.PutValue(kDriverList, "SQL Server", kRegSz, "Installed");
+  machine.PutValue(kDriverKey, "UsageCount", kRegDword, std::string("\x03\x00\x00\x00", 4));
+  machine.PutValue(kDriverKey, "Driver", kRegSz, std::string("E:\\old\\myodbc3.dll\0", 19));
+  machine.PutValue(kDriverKey, "Debug", kRegSz, "1");
   machine.systemDirectory = "C:\\WINNT\\System32";
 
   Installation(machine, window, settings, registry).RegisterODBCDriver();
@@ -79,20 +79,20 @@ TEST_F(InstallationTest, DriverEntriesOverwriteTheirOwnValuesAndLeaveOthers) {
     std::string bytes;
   };
   const Row rows[] = {
-      {kDriverList, "MySQL ODBC 3.51 Driver", REG_SZ, "Installed"},
-      {kDriverList, "SQL Server", REG_SZ, "Installed"},
-      {kDriverKey, "Driver", REG_SZ, "C:\\WINNT\\System32\\myodbc3.dll"},
-      {kDriverKey, "UsageCount", REG_DWORD, std::string("\x0c\x00\x00\x00", 4)},
-      {kDriverKey, "Setup", REG_SZ, "C:\\WINNT\\System32\\myodbc3.dll"},
-      {kDriverKey, "APILevel", REG_SZ, "2"},
-      {kDriverKey, "ConnectFunctions", REG_SZ, "YYN"},
-      {kDriverKey, "DriverODBCVer", REG_SZ, "03.51"},
-      {kDriverKey, "FileUsage", REG_SZ, "0"},
-      {kDriverKey, "FileExtns", REG_SZ, "*.txt"},
-      {kDriverKey, "SQLLevel", REG_SZ, "1"},
-      {kDriverKey, "CPTimeout", REG_SZ, "60"},
-      {kDriverKey, "DSNHelpFile", REG_SZ, "C:\\WINNT\\System32\\my3dsn.hlp"},
-      {kDriverKey, "Debug", REG_SZ, "1"},
+      {kDriverList, "MySQL ODBC 3.51 Driver", kRegSz, "Installed"},
+      {kDriverList, "SQL Server", kRegSz, "Installed"},
+      {kDriverKey, "Driver", kRegSz, "C:\\WINNT\\System32\\myodbc3.dll"},
+      {kDriverKey, "UsageCount", kRegDword, std::string("\x0c\x00\x00\x00", 4)},
+      {kDriverKey, "Setup", kRegSz, "C:\\WINNT\\System32\\myodbc3.dll"},
+      {kDriverKey, "APILevel", kRegSz, "2"},
+      {kDriverKey, "ConnectFunctions", kRegSz, "YYN"},
+      {kDriverKey, "DriverODBCVer", kRegSz, "03.51"},
+      {kDriverKey, "FileUsage", kRegSz, "0"},
+      {kDriverKey, "FileExtns", kRegSz, "*.txt"},
+      {kDriverKey, "SQLLevel", kRegSz, "1"},
+      {kDriverKey, "CPTimeout", kRegSz, "60"},
+      {kDriverKey, "DSNHelpFile", kRegSz, "C:\\WINNT\\System32\\my3dsn.hlp"},
+      {kDriverKey, "Debug", kRegSz, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -97,7 +97,7 @@ class EngineScene {
   EngineScene() {
     machine.AddDrive('D');
     machine.PutFolder("C:\\WINDOWS\\system32");
-    machine.PutValue(kRunKey, "SetupOnce", platform::REG_SZ, "D:\\Zenlo Server.exe /S:R7KP25HW41");
+    machine.PutValue(kRunKey, "SetupOnce", platform::kRegSz, "D:\\Zenlo Server.exe /S:R7KP25HW41");
     machine.PutFile("D:\\DBServer\\setup.exe", "installer");
     machine.PutFile("D:\\tools\\PostInstall.exe", "post-installation");
     for (const char* driver : {"myodbc3.dl_", "myodbc3.li_", "myodbc3d.dl_"}) {

@@ -80,7 +80,7 @@ class PosixInstallationTest : public ::testing::Test {
   std::pair<DWORD, std::string> Stored(const std::string& key, const std::string& name) {
     platform::Registry& registry = services_->registry();
     platform::HKEY handle = 0;
-    registry.RegOpenKeyA(platform::HKEY_LOCAL_MACHINE, key, &handle);
+    registry.RegOpenKeyA(platform::kHkeyLocalMachine, key, &handle);
     DWORD type = 0, size = 0;
     registry.RegQueryValueExA(handle, name, &type, nullptr, &size);
     std::string bytes(size, '\0');
@@ -159,13 +159,13 @@ TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) 
     std::string bytes;
   };
   for (const Value& value : {
-           Value{kRunKey, "WinmySQLAdmin", platform::REG_SZ, "C:\\mysql\\bin\\winmysqladmin.exe"},
+           Value{kRunKey, "WinmySQLAdmin", platform::kRegSz, "C:\\mysql\\bin\\winmysqladmin.exe"},
            Value{"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", "MySQL ODBC 3.51 Driver",
-                 platform::REG_SZ, "Installed"},
-           Value{driverKey, "Driver", platform::REG_SZ, "C:\\WINDOWS\\system32\\myodbc3.dll"},
-           Value{driverKey, "UsageCount", platform::REG_DWORD, "\x0c\0\0\0"s},
-           Value{driverKey, "DSNHelpFile", platform::REG_SZ, "C:\\WINDOWS\\system32\\my3dsn.hlp"},
-           Value{driverKey, "CPTimeout", platform::REG_SZ, "60"},
+                 platform::kRegSz, "Installed"},
+           Value{driverKey, "Driver", platform::kRegSz, "C:\\WINDOWS\\system32\\myodbc3.dll"},
+           Value{driverKey, "UsageCount", platform::kRegDword, "\x0c\0\0\0"s},
+           Value{driverKey, "DSNHelpFile", platform::kRegSz, "C:\\WINDOWS\\system32\\my3dsn.hlp"},
+           Value{driverKey, "CPTimeout", platform::kRegSz, "60"},
        }) {
     SCOPED_TRACE(value.name);
     EXPECT_EQ(Stored(value.key, value.name), std::pair(value.type, value.bytes));

@@ -9,8 +9,8 @@
 namespace zenlo::enginetest {
 namespace {
 
-using platform::FILE_ATTRIBUTE_NORMAL;
-using platform::REG_SZ;
+using platform::kFileAttributeNormal;
+using platform::kRegSz;
 
 constexpr char kDriverKey[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver";
 constexpr char kDriverList[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
@@ -183,22 +183,22 @@ TEST(InstallationRunValue, IsWrittenOnlyWhenItReadsAsEmptyText) {
     std::string after;  // always REG_SZ afterwards
   };
   const Row rows[] = {
-      {"missing", platform::REG_NONE, "", tool},
-      {"empty", REG_SZ, "", tool},
-      {"not a plain string", platform::REG_EXPAND_SZ, "%SystemDrive%\\tool.exe", tool},
-      {"another tool on another drive", REG_SZ, "E:\\other\\admin.exe -x",
+      {"missing", platform::kRegNone, "", tool},
+      {"empty", kRegSz, "", tool},
+      {"not a plain string", platform::kRegExpandSz, "%SystemDrive%\\tool.exe", tool},
+      {"another tool on another drive", kRegSz, "E:\\other\\admin.exe -x",
        "E:\\other\\admin.exe -x"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EngineScene scene;
-    if (row.type != platform::REG_NONE) {
+    if (row.type != platform::kRegNone) {
       scene.machine.PutValue(kRunKey, "WinmySQLAdmin", row.type, row.before);
     }
     scene.Install();
     const auto value = scene.machine.Value(kRunKey, "WinmySQLAdmin");
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->type, REG_SZ);
+    EXPECT_EQ(value->type, kRegSz);
     EXPECT_EQ(value->bytes, row.after);
     EXPECT_EQ(scene.machine.Value(kRunKey, "SetupOnce")->bytes,
               "D:\\Zenlo Server.exe /S:R7KP25HW41");
@@ -219,53 +219,53 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
   const Row rows[] = {
       {"my.ini unwritable",
        [](EngineScene& s) {
-         s.machine.FailCall("WriteTextFile", platform::ERROR_ACCESS_DENIED, "C:\\WINDOWS\\my.ini");
+         s.machine.FailCall("WriteTextFile", platform::kErrorAccessDenied, "C:\\WINDOWS\\my.ini");
        },
        "Write the database server configuration file", "C:\\WINDOWS\\my.ini",
-       platform::ERROR_ACCESS_DENIED, false},
+       platform::kErrorAccessDenied, false},
       {"response file unwritable",
        [](EngineScene& s) {
-         s.machine.FailCall("WriteTextFile", platform::ERROR_ACCESS_DENIED, "C:\\Setup.iss");
+         s.machine.FailCall("WriteTextFile", platform::kErrorAccessDenied, "C:\\Setup.iss");
        },
        "Write the database server installer's response file", "C:\\Setup.iss",
-       platform::ERROR_ACCESS_DENIED, false},
+       platform::kErrorAccessDenied, false},
       {"drive refuses the marker lookup",
-       [](EngineScene& s) { s.machine.FailCall("LookupEntry", platform::ERROR_NOT_READY); },
-       "Look for the database server", "C:\\mysql\\Scripts", platform::ERROR_NOT_READY, true},
+       [](EngineScene& s) { s.machine.FailCall("LookupEntry", platform::kErrorNotReady); },
+       "Look for the database server", "C:\\mysql\\Scripts", platform::kErrorNotReady, true},
       {"installer missing",
        [](EngineScene& s) { s.settings.databaseInstallerFolder = "D:\\Elsewhere"; },
        "Start the database server installer", "\"D:\\Elsewhere\\setup.exe\" -s -f1C:\\Setup.iss",
-       platform::ERROR_FILE_NOT_FOUND, true},
+       platform::kErrorFileNotFound, true},
       {"installer ends without the server's folder",
        [](EngineScene& s) {
          s.installer = {.layOutAfterPasses = InstallerPlay::kNever, .endAfterPasses = 1};
        },
        "Install the database server: the installer ended without creating C:\\mysql\\Scripts",
-       installer, platform::ERROR_PATH_NOT_FOUND, true},
+       installer, platform::kErrorPathNotFound, true},
       {"administration tool missing",
        [](EngineScene& s) {
-         s.machine.FailCall("StartProcess", platform::ERROR_FILE_NOT_FOUND,
+         s.machine.FailCall("StartProcess", platform::kErrorFileNotFound,
                             "\"C:\\mysql\\bin\\winmysqladmin.exe\"");
        },
        "Start the database server's administration tool", "\"C:\\mysql\\bin\\winmysqladmin.exe\"",
-       platform::ERROR_FILE_NOT_FOUND, true},
+       platform::kErrorFileNotFound, true},
       {"Source not listable",
-       [](EngineScene& s) { s.machine.FailCall("ListOrdinaryFiles", platform::ERROR_NOT_READY); },
-       "List the database files", "D:\\Source\\*.*", platform::ERROR_NOT_READY, true},
+       [](EngineScene& s) { s.machine.FailCall("ListOrdinaryFiles", platform::kErrorNotReady); },
+       "List the database files", "D:\\Source\\*.*", platform::kErrorNotReady, true},
       {"database file neither copied nor there before",
        [](EngineScene& s) {
          s.machine.PutFile("D:\\Source\\T1.fr_", "table");
-         s.machine.FailCall("CopyFileA", platform::ERROR_DISK_FULL, "D:\\Source\\T1.fr_");
+         s.machine.FailCall("CopyFileA", platform::kErrorDiskFull, "D:\\Source\\T1.fr_");
        },
        "Set the attributes of the database file", "C:\\mysql\\data\\zenlomas28\\T1.frm",
-       platform::ERROR_FILE_NOT_FOUND, true},
+       platform::kErrorFileNotFound, true},
       {"post-installation program missing",
        [](EngineScene& s) {
-         s.machine.FailCall("StartProcess", platform::ERROR_FILE_NOT_FOUND,
+         s.machine.FailCall("StartProcess", platform::kErrorFileNotFound,
                             "\"D:\\tools\\PostInstall.exe\" /S:R7KP25HW41");
        },
        "Start the post-installation program", "\"D:\\tools\\PostInstall.exe\" /S:R7KP25HW41",
-       platform::ERROR_FILE_NOT_FOUND, true},
+       platform::kErrorFileNotFound, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -341,7 +341,7 @@ TEST_F(InstallationTest, DatabaseFilesReplaceThoseOfAnEarlierInstallation) {
   machine.PutFile(data + "zenlo.frm", "old form");
   // A read-only file refuses the copy: it keeps its bytes but gets normal attributes.
   machine.PutFile(data + "zenlo.myd", "old data",
-                  platform::FILE_ATTRIBUTE_READONLY | platform::FILE_ATTRIBUTE_ARCHIVE);
+                  platform::kFileAttributeReadOnly | platform::kFileAttributeArchive);
   machine.PutFile(data + "other.frm", "kept");
 
   Install();
@@ -356,8 +356,8 @@ TEST_F(InstallationTest, DatabaseFilesReplaceThoseOfAnEarlierInstallation) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(machine.FileBytes(data + row.name), row.bytes);
   }
-  EXPECT_EQ(machine.Attributes(data + "zenlo.frm"), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(machine.Attributes(data + "zenlo.myd"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(machine.Attributes(data + "zenlo.frm"), kFileAttributeNormal);
+  EXPECT_EQ(machine.Attributes(data + "zenlo.myd"), kFileAttributeNormal);
   EXPECT_EQ(machine.fakeUi().boxes.size(), 1u);
 }
 
@@ -395,7 +395,7 @@ TEST_F(InstallationTest, InstallDriveDPutsEveryServerPathOnDButKeepsTheResponseF
   settings.installDrive = "D:";
   machine.PutFile("D:\\Source\\t1.my_", "rows");
   // The response file's removal failing is ignored; here it keeps the file to look at.
-  machine.FailCall("DeleteFileA", platform::ERROR_ACCESS_DENIED, "C:\\Setup.iss");
+  machine.FailCall("DeleteFileA", platform::kErrorAccessDenied, "C:\\Setup.iss");
 
   Install();
 

@@ -9,9 +9,9 @@
 #include "paths.h"
 #include "platform/error.h"
 #include "platform/registry.h"
+#include "platform/win_text.h"
 #include "posix_services.h"
 #include "reg_command.h"
-#include "platform/win_text.h"
 
 namespace zenlo::machine {
 namespace {
@@ -106,11 +106,11 @@ int Logon(const std::vector<std::string>& arguments) {
   }
   int status = 0;
   for (const platform::posix::HiveValue& value : values) {
-    if (value.type != platform::REG_SZ && value.type != platform::REG_EXPAND_SZ) continue;
+    if (value.type != platform::kRegSz && value.type != platform::kRegExpandSz) continue;
     const std::string command = value.bytes.substr(0, value.bytes.find('\0'));
     platform::DWORD pid = 0;
     const platform::DWORD code =
-        services->processes().StartProcess(command, platform::SW_SHOWNORMAL, &pid);
+        services->processes().StartProcess(command, platform::kSwShowNormal, &pid);
     if (code) {
       std::cerr << "ERROR: " << value.name << ": " << command << ": "
                 << platform::DescribeError(code) << "\n";

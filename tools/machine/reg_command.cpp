@@ -10,8 +10,8 @@
 
 #include "host_io.h"
 #include "platform/error.h"
-#include "reg_format.h"
 #include "platform/win_text.h"
+#include "reg_format.h"
 
 namespace zenlo::machine {
 
@@ -151,7 +151,7 @@ class Reg {
     }
     const DWORD code =
         arguments.valueName ? hive_.DeleteValue(*key, *arguments.valueName) : hive_.DeleteKey(*key);
-    if (code == platform::ERROR_FILE_NOT_FOUND) return Fail(kNotFound);
+    if (code == platform::kErrorFileNotFound) return Fail(kNotFound);
     if (code) return Fail(code);
     out_ << kSuccess << "\n";
     return 0;

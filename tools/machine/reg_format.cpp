@@ -109,10 +109,10 @@ std::optional<DWORD> TypeFromName(std::string_view name) {
 std::string QueryData(const platform::posix::HiveValue& value) {
   const std::string_view bytes = value.bytes;
   switch (value.type) {
-    case platform::REG_SZ:
-    case platform::REG_EXPAND_SZ:
+    case platform::kRegSz:
+    case platform::kRegExpandSz:
       return std::string(bytes.substr(0, bytes.find('\0')));
-    case platform::REG_MULTI_SZ: {
+    case platform::kRegMultiSz: {
       std::string text;
       std::string_view rest = bytes;
       while (!rest.empty() && rest.front() != '\0') {
@@ -123,7 +123,7 @@ std::string QueryData(const platform::posix::HiveValue& value) {
       }
       return text;
     }
-    case platform::REG_DWORD:
+    case platform::kRegDword:
       if (bytes.size() == 4) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", LittleEndian32(bytes));
@@ -137,17 +137,17 @@ std::string QueryData(const platform::posix::HiveValue& value) {
 std::string ExportLine(const platform::posix::HiveValue& value) {
   std::string line = value.name.empty() ? "@=" : "\"" + Escaped(value.name) + "\"=";
   const std::string_view bytes = value.bytes;
-  if (value.type == platform::REG_SZ) {
+  if (value.type == platform::kRegSz) {
     if (std::optional<std::string_view> text = PlainText(bytes)) {
       return line + "\"" + Escaped(*text) + "\"";
     }
   }
-  if (value.type == platform::REG_DWORD && bytes.size() == 4) {
+  if (value.type == platform::kRegDword && bytes.size() == 4) {
     char text[16];
     std::snprintf(text, sizeof text, "dword:%08x", LittleEndian32(bytes));
     return line + text;
   }
-  line += value.type == platform::REG_BINARY ? "hex:" : "hex(" + std::to_string(value.type) + "):";
+  line += value.type == platform::kRegBinary ? "hex:" : "hex(" + std::to_string(value.type) + "):";
   return line + Hex(bytes, "0123456789abcdef", ",");
 }
 
@@ -155,10 +155,10 @@ std::string LowerHex(std::string_view bytes) { return Hex(bytes, "0123456789abcd
 
 std::optional<std::string> DataBytes(DWORD type, std::string_view data) {
   switch (type) {
-    case platform::REG_SZ:
-    case platform::REG_EXPAND_SZ:
+    case platform::kRegSz:
+    case platform::kRegExpandSz:
       return std::string(data) + '\0';
-    case platform::REG_MULTI_SZ: {
+    case platform::kRegMultiSz: {
       std::string bytes;
       for (std::size_t start = 0; start <= data.size();) {
         std::size_t end = data.find("\\0", start);
@@ -168,7 +168,7 @@ std::optional<std::string> DataBytes(DWORD type, std::string_view data) {
       }
       return bytes + '\0';
     }
-    case platform::REG_DWORD:
+    case platform::kRegDword:
       return DwordBytes(data);
   }
   return HexDigits(data);

@@ -8,12 +8,12 @@
 
 namespace platform {
 
-inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
-inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
-inline constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
-inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
-inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD kFileAttributeReadOnly = 0x01;
+inline constexpr DWORD kFileAttributeHidden = 0x02;
+inline constexpr DWORD kFileAttributeSystem = 0x04;
+inline constexpr DWORD kFileAttributeDirectory = 0x10;
+inline constexpr DWORD kFileAttributeArchive = 0x20;
+inline constexpr DWORD kFileAttributeNormal = 0x80;
 
 // Paths are Windows paths ("C:\WINDOWS\my.ini"); `\` and `/` both separate, and every component
 // matches case-insensitively. Text crosses as bytes of the ANSI code page.

@@ -7,13 +7,13 @@
 
 namespace platform {
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int kSwHide = 0;
+inline constexpr int kSwShowNormal = 1;
+inline constexpr int kSwShowMinimized = 2;
 
-inline constexpr DWORD TH32CS_SNAPPROCESS = 2;
-inline constexpr DWORD PROCESS_QUERY_INFORMATION = 0x400;
-inline constexpr DWORD PROCESS_VM_READ = 0x10;
+inline constexpr DWORD kTh32csSnapProcess = 2;
+inline constexpr DWORD kProcessQueryInformation = 0x400;
+inline constexpr DWORD kProcessVmRead = 0x10;
 
 // The process record in its published 296-byte ANSI layout (32-bit fields throughout).
 struct PROCESSENTRY32 {
@@ -30,13 +30,13 @@ struct PROCESSENTRY32 {
 };
 static_assert(sizeof(PROCESSENTRY32) == 296);
 
-// The module record in its published 12-byte layout.
+// The module record in its published layout: 12 bytes on a 32-bit build, 24 on a 64-bit one.
 struct MODULEINFO {
-  DWORD lpBaseOfDll;
+  std::uintptr_t lpBaseOfDll;
   DWORD SizeOfImage;
-  DWORD EntryPoint;
+  std::uintptr_t EntryPoint;
 };
-static_assert(sizeof(MODULEINFO) == 12);
+static_assert(sizeof(MODULEINFO) == 3 * sizeof(void*));
 
 // Snapshot and process handles returned here are owned by the caller and must be released with
 // CloseHandle; the layer never closes them behind the caller's back.
@@ -48,8 +48,7 @@ class Processes {
   // else the shortest blank-delimited prefix that names an existing program; a bare name is
   // searched in the running program's folder, the system folder and the Windows folder, with
   // ".exe" added when it has no extension. Returns 0 and the new process id, or the error code.
-  virtual DWORD StartProcess(const std::string& commandLine, int showCommand,
-                             DWORD* processId) = 0;
+  virtual DWORD StartProcess(const std::string& commandLine, int showCommand, DWORD* processId) = 0;
 
   // INVALID_HANDLE_VALUE when no snapshot can be taken.
   virtual HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) = 0;
@@ -58,10 +57,10 @@ class Processes {
   // 0 when the process does not exist (an ended process no longer exists).
   virtual HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId) = 0;
   // The PSAPI calls throw Error when their library or entry point cannot be bound.
-  virtual BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
-                                  DWORD* cbNeeded) = 0;
-  virtual BOOL GetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
-                                    DWORD cb) = 0;
+  virtual BOOL PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
+                                       DWORD* cbNeeded) = 0;
+  virtual BOOL PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
+                                         DWORD cb) = 0;
   virtual BOOL CloseHandle(HANDLE handle) = 0;
 
   // The running program's command line without its own name and the blanks after it.

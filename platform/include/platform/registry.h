@@ -8,14 +8,14 @@
 
 namespace platform {
 
-inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+inline constexpr HKEY kHkeyLocalMachine = 0x80000002u;
 
-inline constexpr DWORD REG_NONE = 0;
-inline constexpr DWORD REG_SZ = 1;
-inline constexpr DWORD REG_EXPAND_SZ = 2;
-inline constexpr DWORD REG_BINARY = 3;
-inline constexpr DWORD REG_DWORD = 4;
-inline constexpr DWORD REG_MULTI_SZ = 7;
+inline constexpr DWORD kRegNone = 0;
+inline constexpr DWORD kRegSz = 1;
+inline constexpr DWORD kRegExpandSz = 2;
+inline constexpr DWORD kRegBinary = 3;
+inline constexpr DWORD kRegDword = 4;
+inline constexpr DWORD kRegMultiSz = 7;
 
 // Every call returns a Windows result code (0 on success) and never throws for a registry
 // condition. Only HKEY_LOCAL_MACHINE is served as a root. Handles returned by RegCreateKeyA and

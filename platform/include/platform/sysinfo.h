@@ -7,9 +7,9 @@
 
 namespace platform {
 
-inline constexpr DWORD VER_PLATFORM_WIN32s = 0;
-inline constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
-inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+inline constexpr DWORD kVerPlatformWin32s = 0;
+inline constexpr DWORD kVerPlatformWin32Windows = 1;
+inline constexpr DWORD kVerPlatformWin32Nt = 2;
 
 // The ANSI version record in its published 148-byte layout.
 struct OSVERSIONINFOA {

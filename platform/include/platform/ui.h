@@ -14,16 +14,16 @@ namespace platform::ui {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_YESNO = 0x04;
-inline constexpr unsigned MB_ICONHAND = 0x10;
-inline constexpr unsigned MB_ICONQUESTION = 0x20;
-inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+inline constexpr unsigned kMbOk = 0x00;
+inline constexpr unsigned kMbYesNo = 0x04;
+inline constexpr unsigned kMbIconHand = 0x10;
+inline constexpr unsigned kMbIconQuestion = 0x20;
+inline constexpr unsigned kMbIconExclamation = 0x30;
+inline constexpr unsigned kMbIconInformation = 0x40;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
 
 inline constexpr int kKeyF1 = 112;
 
@@ -56,18 +56,18 @@ enum class Align { Left, Center };
 // One row of a window's layout table. Positions are twips relative to the container's client
 // area; for a Line, left/top and width/height hold the two end points (x1, y1, x2, y2).
 struct ControlDef {
-  std::string name;       // "CmdNext", "FraWizard(2)"
+  std::string name;  // "CmdNext", "FraWizard(2)"
   Kind kind = Kind::Label;
   std::string container;  // empty: the window itself
   int left = 0, top = 0, width = 0, height = 0;
-  std::string text;       // caption, text, or resource name (picture, rich text)
-  int tabIndex = -1;      // -1: not in the keyboard order
+  std::string text;   // caption, text, or resource name (picture, rich text)
+  int tabIndex = -1;  // -1: not in the keyboard order
   bool visible = true;
   bool enabled = true;
-  bool isDefault = false;   // push button pressed by Enter while enabled
-  bool border = true;       // frames, text boxes
+  bool isDefault = false;  // push button pressed by Enter while enabled
+  bool border = true;      // frames, text boxes
   bool transparent = false;
-  bool autoSize = false;    // labels sized to their text
+  bool autoSize = false;  // labels sized to their text
   bool wordWrap = false;
   Align align = Align::Left;
   std::optional<Font> font;  // none: the window's font
@@ -259,7 +259,7 @@ int ShowMessage(Backend& backend, const std::string& text, const std::string& ti
 // Automation journal: when ZENLO_UI_JOURNAL names a file, one line is appended per message box,
 // window shown (its caption), caption change and progress change; otherwise nothing is written.
 namespace journal {
-void MessageBox(const std::string& title, unsigned flags, const std::string& text);
+void MsgBox(const std::string& title, unsigned flags, const std::string& text);
 void Caption(const std::string& text);
 void Progress(const std::string& text, int value);
 }  // namespace journal

@@ -306,7 +306,7 @@ void FltkBackend::Impl::Show(ui::Window& model) {
   if (HostOf(model)) return;
   if (!OpenDisplay()) {
     const char* display = std::getenv("DISPLAY");
-    throw Error("Open the display", display ? display : "DISPLAY is not set", ERROR_NOT_READY);
+    throw Error("Open the display", display ? display : "DISPLAY is not set", kErrorNotReady);
   }
   RegisterWindowFonts();
   auto owned = std::make_unique<Host>();

@@ -40,17 +40,17 @@ struct ButtonSpec {
 std::vector<ButtonSpec> ButtonsOf(unsigned flags) {
   switch (flags & 0x0F) {
     case 1:  // MB_OKCANCEL
-      return {{"OK", ui::IDOK}, {"Cancel", ui::IDCANCEL}};
+      return {{"OK", ui::kIdOk}, {"Cancel", ui::kIdCancel}};
     case 2:  // MB_ABORTRETRYIGNORE
       return {{"&Abort", IDABORT}, {"&Retry", IDRETRY}, {"&Ignore", IDIGNORE}};
     case 3:  // MB_YESNOCANCEL
-      return {{"&Yes", ui::IDYES}, {"&No", ui::IDNO}, {"Cancel", ui::IDCANCEL}};
-    case ui::MB_YESNO:
-      return {{"&Yes", ui::IDYES}, {"&No", ui::IDNO}};
+      return {{"&Yes", ui::kIdYes}, {"&No", ui::kIdNo}, {"Cancel", ui::kIdCancel}};
+    case ui::kMbYesNo:
+      return {{"&Yes", ui::kIdYes}, {"&No", ui::kIdNo}};
     case 5:  // MB_RETRYCANCEL
-      return {{"&Retry", IDRETRY}, {"Cancel", ui::IDCANCEL}};
+      return {{"&Retry", IDRETRY}, {"Cancel", ui::kIdCancel}};
     default:
-      return {{"OK", ui::IDOK}};
+      return {{"OK", ui::kIdOk}};
   }
 }
 
@@ -58,7 +58,7 @@ std::vector<ButtonSpec> ButtonsOf(unsigned flags) {
 // nothing otherwise (a Yes/No box must be answered).
 int EscapeAnswer(const std::vector<ButtonSpec>& buttons) {
   for (const ButtonSpec& b : buttons) {
-    if (b.id == ui::IDCANCEL) return b.id;
+    if (b.id == ui::kIdCancel) return b.id;
   }
   return buttons.size() == 1 ? buttons.front().id : 0;
 }
@@ -67,13 +67,13 @@ enum class Icon { NoIcon, Stop, Question, Exclamation, Information };
 
 Icon IconOf(unsigned flags) {
   switch (flags & 0xF0) {
-    case ui::MB_ICONHAND:
+    case ui::kMbIconHand:
       return Icon::Stop;
-    case ui::MB_ICONQUESTION:
+    case ui::kMbIconQuestion:
       return Icon::Question;
-    case ui::MB_ICONEXCLAMATION:
+    case ui::kMbIconExclamation:
       return Icon::Exclamation;
-    case ui::MB_ICONINFORMATION:
+    case ui::kMbIconInformation:
       return Icon::Information;
     default:
       return Icon::NoIcon;
@@ -202,7 +202,7 @@ void CloseBox(Fl_Widget* widget, void*) {
 
 int CautiousAnswer(unsigned flags) {
   const std::vector<ButtonSpec> buttons = ButtonsOf(flags);
-  for (int id : {ui::IDCANCEL, ui::IDNO, IDABORT}) {
+  for (int id : {ui::kIdCancel, ui::kIdNo, IDABORT}) {
     for (const ButtonSpec& b : buttons) {
       if (b.id == id) return id;
     }

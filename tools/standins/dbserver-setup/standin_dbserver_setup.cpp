@@ -76,7 +76,7 @@ bool CreateFolders(platform::Files& files, const std::string& path) {
   for (auto at = path.find('\\', 3);; at = path.find('\\', at + 1)) {
     const std::string level = path.substr(0, at);
     const DWORD code = files.CreateDirectoryA(level);
-    if (code != platform::ERROR_SUCCESS && code != platform::ERROR_ALREADY_EXISTS) return false;
+    if (code != platform::kErrorSuccess && code != platform::kErrorAlreadyExists) return false;
     if (at == std::string::npos) return true;
   }
 }
@@ -105,7 +105,7 @@ int Install(platform::posix::Services& machine) {
     return kExitNoResponseFile;
   }
   if (!CreateFolders(files, folder)) {
-    return Fail(kExitNotInstalled, "cannot create", folder, platform::ERROR_PATH_NOT_FOUND);
+    return Fail(kExitNotInstalled, "cannot create", folder, platform::kErrorPathNotFound);
   }
   const std::string received = folder + "\\installer-received-Setup.iss";
   if (const DWORD code = files.CopyFileA(responseFile, received)) {
@@ -122,7 +122,7 @@ int Install(platform::posix::Services& machine) {
   }
   for (const char* sub : {"\\data", "\\Scripts"}) {  // Scripts last: it means "installed"
     if (!CreateFolders(files, folder + sub)) {
-      return Fail(kExitNotInstalled, "cannot create", folder + sub, platform::ERROR_PATH_NOT_FOUND);
+      return Fail(kExitNotInstalled, "cannot create", folder + sub, platform::kErrorPathNotFound);
     }
   }
   return 0;

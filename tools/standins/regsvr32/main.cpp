@@ -19,10 +19,10 @@ bool IsSwitch(const std::string& argument) {
 
 bool RecordRegistration(platform::Registry& registry, const std::string& file) {
   platform::HKEY key = 0;
-  if (registry.RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, kRegistrationsKey, &key)) return false;
+  if (registry.RegCreateKeyA(platform::kHkeyLocalMachine, kRegistrationsKey, &key)) return false;
   const auto* data = reinterpret_cast<const std::uint8_t*>(kRegistered);
   const platform::LONG result =
-      registry.RegSetValueExA(key, file, platform::REG_SZ, data, sizeof kRegistered - 1);
+      registry.RegSetValueExA(key, file, platform::kRegSz, data, sizeof kRegistered - 1);
   registry.RegCloseKey(key);
   return result == 0;
 }
@@ -43,7 +43,7 @@ int Run(int argc, char** argv) {
   for (const std::string& file : files) {
     platform::DWORD attributes = 0;
     if (services->files().GetFileAttributesA(file, &attributes) != 0 ||
-        (attributes & platform::FILE_ATTRIBUTE_DIRECTORY)) {
+        (attributes & platform::kFileAttributeDirectory)) {
       std::cerr << "regsvr32: the module \"" << file << "\" failed to load.\n";
       return kExitFileMissing;
     }
