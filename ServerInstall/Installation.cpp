@@ -157,7 +157,7 @@ void Installation::CopyDatabaseFiles() {
     files.CopyFileA(source + name, target);  // errors ignored; a missing target stops below
     ThrowIfFailed(files.SetFileAttributesA(target, kFileAttributeNormal),
                   "Set the attributes of the database file", target);
-    platform_.ui().ProcessPendingEvents();
+    platform_.ui().ProcessPendingEventsNoWait();  // never waits: the copy goes on at once
   }
 }
 

@@ -25,6 +25,12 @@ void FakeUi::ProcessPendingEvents() {
   if (onProcessEvents) onProcessEvents();
 }
 
+void FakeUi::ProcessPendingEventsNoWait() {
+  log_.push_back("ProcessPendingEventsNoWait()");
+  ++processEventsCount;
+  if (onProcessEvents) onProcessEvents();
+}
+
 void FakeUi::ShowWindow(ui::Window& window) { shownWindows.push_back(&window); }
 
 void FakeUi::CloseWindow(ui::Window& window) {

@@ -13,11 +13,13 @@ namespace platform::fake {
 class FakeUi : public ui::Backend {
  public:
   // Every message box and event pass is appended to `log` as one line:
-  //   "MessageBoxA(<title>, 0x<flags in hex>, <text>)", "ProcessPendingEvents()".
+  //   "MessageBoxA(<title>, 0x<flags in hex>, <text>)", "ProcessPendingEvents()",
+  //   "ProcessPendingEventsNoWait()".
   explicit FakeUi(std::vector<std::string>& log) : log_(log) {}
 
   int MessageBoxA(const std::string& text, const std::string& title, unsigned flags) override;
   void ProcessPendingEvents() override;
+  void ProcessPendingEventsNoWait() override;
   void ShowWindow(ui::Window& window) override;
   void CloseWindow(ui::Window& window) override;
   void Run() override;
@@ -31,7 +33,7 @@ class FakeUi : public ui::Backend {
   // Answers for the next boxes, in order; when it runs dry, IDOK for OK boxes and IDYES for
   // Yes/No boxes.
   std::deque<int> answers;
-  // Runs on every ProcessPendingEvents, so a test can act while the program waits.
+  // Runs on every pass of either kind, so a test can act while the program waits or works.
   std::function<void()> onProcessEvents;
   int processEventsCount = 0;
   // Run() calls this once per pass until every shown window is closed; without it Run() returns

@@ -102,10 +102,13 @@ class FltkWindow : public testing::Test {
   // Processes events until the condition holds; gives up after a generous deadline so that a
   // lost key fails the test instead of hanging it.
   bool PumpUntil(const std::function<bool()>& done) {
+    return PumpUntil(done, [this] { backend_.ProcessPendingEvents(); });
+  }
+  bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& pass) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      backend_.ProcessPendingEvents();
+      pass();
     }
     return true;
   }
@@ -169,6 +172,20 @@ TEST_F(FltkWindow, KeyPreviewSeesF1BeforeTheFocusedTextBoxAndPassesItOn) {
   EXPECT_EQ(textWhenKeyArrived_[1], "") << "the window saw 'x' before the text box did";
 }
 
+// A loop busy with its own work (a copy) keeps the window alive through the pass that never
+// waits.
+TEST_F(FltkWindow, PassesThatNeverWaitStillDeliverInput) {
+  window_->Show();
+  (*this)["Txt"].SetFocus();
+  Typist typist(Title(), "w");
+  ASSERT_TRUE(PumpUntil([&] { return (*this)["Txt"].text() == "w"; },
+                        [this] {
+                          std::this_thread::sleep_for(
+                              std::chrono::milliseconds(1));  // the loop's own work
+                          backend_.ProcessPendingEventsNoWait();
+                        }));
+}
+
 TEST_F(FltkWindow, EnterPressesTheDefaultButtonOnlyWhileEnabled) {
   window_->Show();
   (*this)["Txt"].SetFocus();
@@ -212,9 +229,16 @@ TEST_F(FltkWindow, CloseBoxAsksTheModel) {
 TEST_F(FltkWindow, HandlerFailureReachesTheEventLoop) {
   window_->Show();
   (*this)["CmdOk"].onClick = [] { throw platform::Error("Start program", "Notepad x", 2); };
-  backend_.WidgetOf((*this)["CmdOk"])->do_callback();
-  EXPECT_THROW(backend_.ProcessPendingEvents(), platform::Error);
-  EXPECT_NO_THROW(backend_.ProcessPendingEvents()) << "reported once";
+  const std::pair<const char*, std::function<void()>> passes[] = {
+      {"waiting", [this] { backend_.ProcessPendingEvents(); }},
+      {"never waiting", [this] { backend_.ProcessPendingEventsNoWait(); }},
+  };
+  for (const auto& [name, pass] : passes) {
+    SCOPED_TRACE(name);
+    backend_.WidgetOf((*this)["CmdOk"])->do_callback();
+    EXPECT_THROW(pass(), platform::Error);
+    EXPECT_NO_THROW(pass()) << "reported once";
+  }
 }
 
 TEST_F(FltkWindow, WindowAndBackendMayEndInEitherOrder) {

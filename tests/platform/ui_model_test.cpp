@@ -17,6 +17,7 @@ class NullBackend : public Backend {
  public:
   int MessageBoxA(const std::string&, const std::string&, unsigned) override { return kIdOk; }
   void ProcessPendingEvents() override {}
+  void ProcessPendingEventsNoWait() override {}
   void ShowWindow(Window&) override {}
   void CloseWindow(Window&) override {}
   void Run() override {}

@@ -98,7 +98,7 @@ TEST_F(InstallationTest, RunsEveryStepInOrderWithItsProgress) {
   for (const auto& [from, to] : {std::pair{"t1.fr_", "t1.frm"}, std::pair{"t1.my_", "t1.myd"},
                                  std::pair{"t1.myi", "t1.myi"}}) {
     append({"CopyFileA(D:\\Source\\" + std::string(from) + ", " + data + to + ")",
-            "SetFileAttributesA(" + data + to + ", 0x80)", "ProcessPendingEvents()"});
+            "SetFileAttributesA(" + data + to + ", 0x80)", "ProcessPendingEventsNoWait()"});
   }
   append({"value 90", "label Installing ODBC Driver...."});
   for (const auto& [from, to] :

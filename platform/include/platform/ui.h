@@ -237,8 +237,12 @@ class Backend {
   // Callers go through ShowMessage below, which keeps the journal.
   virtual int MessageBoxA(const std::string& text, const std::string& title, unsigned flags) = 0;
   // Handles the events that are waiting; when none is, waits up to 50 ms for one so that
-  // polling loops cost no CPU.
+  // polling loops cost no CPU. For loops that wait for something outside the program.
   virtual void ProcessPendingEvents() = 0;
+  // Handles the events that are waiting (input, repaints) and returns at once when none is.
+  // For loops that have work of their own, such as copying files one after another: the window
+  // stays responsive without the loop ever waiting for an event.
+  virtual void ProcessPendingEventsNoWait() = 0;
   // Creates the peers of a window being shown, and drops them when it closes.
   virtual void ShowWindow(Window& window) = 0;
   virtual void CloseWindow(Window& window) = 0;

@@ -122,6 +122,11 @@ class FltkBackend::Impl : public InputSink {
     AfterEvents();
   }
 
+  void ProcessPendingEventsNoWait() {
+    Fl::check();
+    AfterEvents();
+  }
+
   void Run() {
     AfterEvents();
     while (!hosts_.empty()) {
@@ -397,6 +402,7 @@ int FltkBackend::MessageBoxA(const std::string& text, const std::string& title, 
 }
 
 void FltkBackend::ProcessPendingEvents() { impl_->ProcessPendingEvents(); }
+void FltkBackend::ProcessPendingEventsNoWait() { impl_->ProcessPendingEventsNoWait(); }
 void FltkBackend::ShowWindow(ui::Window& window) { impl_->Show(window); }
 void FltkBackend::CloseWindow(ui::Window& window) { impl_->Close(window); }
 void FltkBackend::Run() { impl_->Run(); }

@@ -13,7 +13,7 @@ namespace platform::posix {
 // Draws shown windows with FLTK peers and reports the user's input to the model: key preview
 // (every key reaches Window::KeyDown before the focused control), the model's tab order, Enter
 // for the default button, Alt with an access key, and the close box. An exception raised by a
-// handler during an event is rethrown from ProcessPendingEvents or Run.
+// handler during an event is rethrown from ProcessPendingEvents(NoWait) or Run.
 //
 // The display is opened when the first window or message box is shown. Without a display a
 // window cannot be shown (ShowWindow throws platform::Error) and a message box is written to
@@ -30,6 +30,7 @@ class FltkBackend final : public ui::Backend {
 
   int MessageBoxA(const std::string& text, const std::string& title, unsigned flags) override;
   void ProcessPendingEvents() override;
+  void ProcessPendingEventsNoWait() override;
   void ShowWindow(ui::Window& window) override;
   void CloseWindow(ui::Window& window) override;
   void Run() override;
