@@ -25,11 +25,6 @@ add_library(zenlo_wizard_resources STATIC ${wizard_resources_cpp})
 target_include_directories(zenlo_wizard_resources PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zenlo_wizard_resources PUBLIC zenlo_platform_core)
 
-# The host platform needs the emulated machine's services and the FLTK peers.
-if(TARGET zenlo_host_platform AND TARGET zenlo_platform_posix AND TARGET zenlo_ui_fltk)
-  add_executable(zenlo_server main.cpp)
-  set_target_properties(zenlo_server PROPERTIES OUTPUT_NAME "Zenlo Server" SUFFIX ".exe")
-  # zenlo_common's RunProgram needs the host platform, so it is named before it.
-  target_link_libraries(zenlo_server PRIVATE zenlo_wizard zenlo_wizard_resources zenlo_common
-                                             zenlo_host_platform)
-endif()
+add_executable(zenlo_server main.cpp)
+set_target_properties(zenlo_server PROPERTIES OUTPUT_NAME "Zenlo Server" SUFFIX ".exe")
+target_link_libraries(zenlo_server PRIVATE zenlo_wizard zenlo_wizard_resources zenlo_program_entry)

@@ -1,5 +1,5 @@
 # platform_contract_test: the rows every implementation of the platform layer must hold, run once
-# per implementation. The fake is always in; the emulated machine joins when its library exists.
+# per implementation: the fake and the emulated machine.
 add_executable(platform_contract_test
   ${CMAKE_CURRENT_LIST_DIR}/contract_machine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contract_registry.cpp
@@ -8,18 +8,16 @@ add_executable(platform_contract_test
   ${CMAKE_CURRENT_LIST_DIR}/contract_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contract_fake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contract_fake_script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/contract_posix.cpp
 )
-target_link_libraries(platform_contract_test PRIVATE zenlo_platform_fake GTest::gtest_main)
+target_link_libraries(platform_contract_test PRIVATE zenlo_platform_fake zenlo_platform_posix
+                      zenlo_test_support GTest::gtest_main)
 
-if(TARGET zenlo_platform_posix)
-  # The program the process rows start on the emulated machine.
-  add_executable(contract_child ${CMAKE_CURRENT_LIST_DIR}/contract_child.cpp)
-  add_dependencies(platform_contract_test contract_child)
-  target_sources(platform_contract_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/contract_posix.cpp)
-  target_link_libraries(platform_contract_test PRIVATE zenlo_platform_posix zenlo_test_support)
-  target_compile_definitions(platform_contract_test PRIVATE
-    ZENLO_CONTRACT_CHILD="$<TARGET_FILE:contract_child>")
-endif()
+# The program the process rows start on the emulated machine.
+add_executable(contract_child ${CMAKE_CURRENT_LIST_DIR}/contract_child.cpp)
+add_dependencies(platform_contract_test contract_child)
+target_compile_definitions(platform_contract_test PRIVATE
+  ZENLO_CONTRACT_CHILD="$<TARGET_FILE:contract_child>")
 
 gtest_discover_tests(platform_contract_test)
 

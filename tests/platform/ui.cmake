@@ -12,11 +12,9 @@ add_executable(ui_fltk_test ${CMAKE_CURRENT_LIST_DIR}/ui_fltk_test.cpp)
 target_link_libraries(ui_fltk_test PRIVATE zenlo_ui_fltk GTest::gtest_main)
 gtest_discover_tests(ui_fltk_test PROPERTIES TIMEOUT 120)
 
-if(TARGET standin-notepad)
-  add_executable(ui_notepad_test ${CMAKE_CURRENT_LIST_DIR}/ui_notepad_test.cpp)
-  target_compile_definitions(ui_notepad_test PRIVATE
-    STANDIN_NOTEPAD="$<TARGET_FILE:standin-notepad>")
-  add_dependencies(ui_notepad_test standin-notepad)
-  target_link_libraries(ui_notepad_test PRIVATE GTest::gtest_main)
-  gtest_discover_tests(ui_notepad_test PROPERTIES TIMEOUT 120)
-endif()
+add_executable(ui_notepad_test ${CMAKE_CURRENT_LIST_DIR}/ui_notepad_test.cpp)
+target_compile_definitions(ui_notepad_test PRIVATE
+  STANDIN_NOTEPAD="$<TARGET_FILE:standin-notepad>")
+add_dependencies(ui_notepad_test standin-notepad)
+target_link_libraries(ui_notepad_test PRIVATE GTest::gtest_main)
+gtest_discover_tests(ui_notepad_test PROPERTIES TIMEOUT 120)

@@ -1,15 +1,11 @@
 # Tests of the wizard window: page logic on the fake platform, and the real program under X.
-if(TARGET zenlo_platform_fake)
-  add_executable(frmmain_test frmmain_test.cpp)
-  target_link_libraries(frmmain_test PRIVATE zenlo_wizard zenlo_platform_fake GTest::gtest_main)
-  gtest_discover_tests(frmmain_test)
-endif()
+add_executable(frmmain_test frmmain_test.cpp)
+target_link_libraries(frmmain_test PRIVATE zenlo_wizard zenlo_platform_fake GTest::gtest_main)
+gtest_discover_tests(frmmain_test)
 
-if(TARGET zenlo_server)
-  add_executable(frmmain_xvfb_test frmmain_xvfb_test.cpp)
-  target_link_libraries(frmmain_xvfb_test PRIVATE zenlo_test_support GTest::gtest_main)
-  target_compile_definitions(frmmain_xvfb_test PRIVATE
-    ZENLO_SERVER_EXE="$<TARGET_FILE:zenlo_server>")
-  add_dependencies(frmmain_xvfb_test zenlo_server)
-  gtest_discover_tests(frmmain_xvfb_test PROPERTIES RUN_SERIAL TRUE)
-endif()
+add_executable(frmmain_xvfb_test frmmain_xvfb_test.cpp)
+target_link_libraries(frmmain_xvfb_test PRIVATE zenlo_test_support GTest::gtest_main)
+target_compile_definitions(frmmain_xvfb_test PRIVATE
+  ZENLO_SERVER_EXE="$<TARGET_FILE:zenlo_server>")
+add_dependencies(frmmain_xvfb_test zenlo_server)
+gtest_discover_tests(frmmain_xvfb_test PROPERTIES RUN_SERIAL TRUE)
