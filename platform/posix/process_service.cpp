@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <variant>
 
 #include "host_io.h"
@@ -350,6 +351,14 @@ std::string TakeArgumentText(const std::vector<std::string>& hostArguments) {
     return text;
   }
   return JoinArguments(hostArguments);
+}
+
+int StartupShowCommand() {
+  const char* handed = std::getenv("ZENLO_SHOW");
+  const std::string_view show = handed ? handed : "";
+  if (show == "0") return kSwHide;
+  if (show == "2") return kSwShowMinimized;
+  return kSwShowNormal;
 }
 
 }  // namespace platform::posix

@@ -31,5 +31,9 @@ std::unique_ptr<Processes> MakeProcesses(const Machine& machine, ProcessOptions 
 // down (taken out of the environment, so it does not reach this program's own children), else
 // the host arguments joined by the Windows quoting rules.
 std::string TakeArgumentText(const std::vector<std::string>& hostArguments);
+// How the running program's starter asked its first window to be shown: ZENLO_SHOW when the
+// machine's process start handed it down (kept, as the machine's own programs read it too),
+// else kSwShowNormal.
+int StartupShowCommand();
 
 }  // namespace platform::posix

@@ -7,7 +7,7 @@ add_library(zenlo_platform_posix STATIC
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_service.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/services.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/posix_platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sysinfo_service.cpp
 )
 target_include_directories(zenlo_platform_posix PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "ProcessWatch.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "scratch_folder.h"
 
 namespace zenlo {
@@ -29,7 +29,7 @@ class WatchOnMachineTest : public ::testing::Test {
   void SetUp() override {
     platform::posix::Options options;
     options.machineFolder = root_ / "machine";
-    services_ = platform::posix::OpenServices(options);
+    services_ = platform::posix::OpenPlatform(options);
   }
   void TearDown() override { services_.reset(); }
 
@@ -48,7 +48,7 @@ class WatchOnMachineTest : public ::testing::Test {
 
   zenlo::testing::ScratchFolder scratch_{"zenlo-watch"};
   const fs::path root_ = scratch_.path();
-  std::unique_ptr<platform::posix::Services> services_;
+  std::unique_ptr<platform::posix::PosixPlatform> services_;
 };
 
 // Started through the layer, as the launcher starts the data-access installer: the program runs

@@ -19,7 +19,7 @@
 #include "fake_ui.h"
 #include "modMain.h"
 #include "modRegistry.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "scratch_folder.h"
 #include "screenless_machine.h"
 
@@ -58,7 +58,7 @@ class HandoverTest : public ::testing::Test {
     ::setenv("ZENLO_STANDIN_DELAY_MS", "200", 1);
     ::unsetenv("ZENLO_MDAC_REBOOT");
 
-    platform::posix::OpenServices(MachineOptions(machine_));  // creates the machine
+    platform::posix::OpenPlatform(MachineOptions(machine_));  // creates the machine
     CopyProgram(RECORDER_EXE, machine_ / "drives" / "c" / "WINDOWS" / "system32" / "regsvr32.exe");
     // setup.exe itself runs in-process below; the file only completes the medium.
     std::ofstream(medium_ / "setup.exe") << "launcher";
@@ -84,10 +84,8 @@ class HandoverTest : public ::testing::Test {
     if (child == 0) {
       int status = kExitErrorReport;
       try {
-        auto services =
-            platform::posix::OpenServices(MachineOptions(machine_, medium_ / "setup.exe"));
-        zenlo::testing::ScreenlessMachine platform(*services);
-        status = RunGuarded(platform, "Setup", modMain::Main);
+        zenlo::testing::ScreenlessMachine machine(MachineOptions(machine_, medium_ / "setup.exe"));
+        status = RunGuarded(machine.platform(), "Setup", modMain::Main);
       } catch (...) {
       }
       ::_exit(status);
@@ -98,7 +96,7 @@ class HandoverTest : public ::testing::Test {
   }
 
   std::string ReadValue(const std::string& key, const std::string& name) {
-    const auto services = platform::posix::OpenServices(MachineOptions(machine_));
+    const auto services = platform::posix::OpenPlatform(MachineOptions(machine_));
     return modRegistry(services->registry()).ReadRegString(platform::kHkeyLocalMachine, key, name);
   }
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "posix_services.h"
+#include "posix_platform.h"
 
 int main(int argc, char** argv) {
   const char* record = std::getenv("ZENLO_TEST_RECORD");
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   platform::posix::Options options;
   options.hostArguments.assign(argv + 1, argv + argc);
-  const auto services = platform::posix::OpenServices(options);
+  const auto services = platform::posix::OpenPlatform(options);
   const std::string argumentText = services->processes().ArgumentText();
   // The name it was started as: copies of this program stand in for several programs.
   const std::string name = std::filesystem::read_symlink("/proc/self/exe").filename().string();

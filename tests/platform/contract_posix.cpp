@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "contract_machine.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "scratch_folder.h"
 
 namespace contract {
@@ -23,7 +23,7 @@ class PosixMachine : public Machine {
     platform::posix::Options options;
     options.machineFolder =
         folder_.path() / "machine";  // not there yet: opening creates the machine
-    services_ = platform::posix::OpenServices(options);
+    services_ = platform::posix::OpenPlatform(options);
   }
   ~PosixMachine() override { services_.reset(); }
 
@@ -69,7 +69,7 @@ class PosixMachine : public Machine {
   }
 
   zenlo::testing::ScratchFolder folder_{"zenlo-contract"};
-  std::unique_ptr<platform::posix::Services> services_;
+  std::unique_ptr<platform::posix::PosixPlatform> services_;
 };
 
 const Registration registration{{"posix", [] { return std::make_unique<PosixMachine>(); }}};

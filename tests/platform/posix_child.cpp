@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "posix_services.h"
+#include "posix_platform.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Variable(const char* name) {
 int main(int argc, char** argv) {
   platform::posix::Options options;
   options.hostArguments.assign(argv + 1, argv + argc);
-  const auto services = platform::posix::OpenServices(options);
+  const auto services = platform::posix::OpenPlatform(options);
 
   std::string report = "text=" + services->processes().ArgumentText() + "\n";
   report += "argv=";

@@ -185,7 +185,7 @@ TEST_F(MachineTest, TheRunningProgramsFolderAndArgumentsReadAsWindowsOnes) {
     platform::posix::Options options = MachineOptions();
     options.programPath = row.program;
     options.hostArguments = row.hostArguments;
-    const auto opened = platform::posix::OpenServices(options);
+    const auto opened = platform::posix::OpenPlatform(options);
     EXPECT_EQ(opened->processes().ProgramFolder(), row.folder);
     EXPECT_EQ(opened->processes().ArgumentText(), row.text);
   }
@@ -193,7 +193,7 @@ TEST_F(MachineTest, TheRunningProgramsFolderAndArgumentsReadAsWindowsOnes) {
   ScopedVariable handed("ZENLO_ARGUMENT_TEXT", " exact  text ");
   platform::posix::Options options = MachineOptions();
   options.hostArguments = {"ignored"};
-  EXPECT_EQ(platform::posix::OpenServices(options)->processes().ArgumentText(), " exact  text ");
+  EXPECT_EQ(platform::posix::OpenPlatform(options)->processes().ArgumentText(), " exact  text ");
   EXPECT_EQ(std::getenv("ZENLO_ARGUMENT_TEXT"), nullptr);
 }
 

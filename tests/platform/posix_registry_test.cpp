@@ -187,7 +187,7 @@ TEST(DamagedHive, IsRefusedByNameAndLeftByteForByte) {
     platform::posix::Options options;
     options.machineFolder = machineFolder;
     try {
-      platform::posix::OpenServices(options);
+      platform::posix::OpenPlatform(options);
       ADD_FAILURE() << "a damaged hive was opened";
     } catch (const platform::Error& error) {
       EXPECT_NE(std::string(error.what()).find(hive.string()), std::string::npos) << error.what();
@@ -201,13 +201,13 @@ TEST(MachineFolder, IsCreatedWhenMissingOrEmptyAndRefusedWhenItHoldsSomethingEls
   TempFolder temp;
   platform::posix::Options options;
   options.machineFolder = temp.path() / "new" / "machine";
-  EXPECT_NO_THROW(platform::posix::OpenServices(options));
+  EXPECT_NO_THROW(platform::posix::OpenPlatform(options));
   EXPECT_TRUE(fs::is_directory(options.machineFolder / "drives" / "c" / "WINDOWS" / "system32"));
   EXPECT_TRUE(fs::exists(options.machineFolder / "hive.db"));
 
   options.machineFolder = temp.path() / "documents";
   PutFile(options.machineFolder / "letter.txt", "dear");
-  EXPECT_THROW(platform::posix::OpenServices(options), platform::Error);
+  EXPECT_THROW(platform::posix::OpenPlatform(options), platform::Error);
   EXPECT_FALSE(fs::exists(options.machineFolder / "drives"));
 }
 

@@ -29,8 +29,8 @@ platform::posix::Options MachineTest::MachineOptions() const {
   return options;
 }
 
-std::unique_ptr<platform::posix::Services> MachineTest::Open() const {
-  return platform::posix::OpenServices(MachineOptions());
+std::unique_ptr<platform::posix::PosixPlatform> MachineTest::Open() const {
+  return platform::posix::OpenPlatform(MachineOptions());
 }
 
 void PutFile(const fs::path& path, const std::string& bytes) {

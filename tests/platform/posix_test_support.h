@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "scratch_folder.h"
 
 namespace posix_test {
@@ -30,14 +30,14 @@ class MachineTest : public ::testing::Test {
   MachineTest();
 
   platform::posix::Options MachineOptions() const;
-  std::unique_ptr<platform::posix::Services> Open() const;
-  platform::posix::Services& services() { return *services_; }
+  std::unique_ptr<platform::posix::PosixPlatform> Open() const;
+  platform::posix::PosixPlatform& services() { return *services_; }
   fs::path DriveC() const { return machine / "drives" / "c"; }
 
   TempFolder temp;
   fs::path machine;
   fs::path media;  // drive D:
-  std::unique_ptr<platform::posix::Services> services_;
+  std::unique_ptr<platform::posix::PosixPlatform> services_;
 };
 
 // Polls `done` every few milliseconds until it holds or `limit` has passed.

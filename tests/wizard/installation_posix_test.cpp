@@ -15,7 +15,7 @@
 #include "SystemFolders.h"
 #include "installation_expected.h"
 #include "installation_fixture.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "scratch_folder.h"
 #include "screenless_machine.h"
 
@@ -48,7 +48,7 @@ class PosixInstallationTest : public ::testing::Test {
   void SetUp() override {
     platform::posix::Options options;
     options.machineFolder = root_ / "machine";
-    services_ = platform::posix::OpenServices(options);
+    machine_ = std::make_unique<zenlo::testing::ScreenlessMachine>(options);
     LayOutMedium();
     fs::create_directory_symlink(medium_, root_ / "machine" / "drives" / "d");
     ::setenv("ZENLO_STANDIN_DELAY_MS", "300", 1);
@@ -56,7 +56,7 @@ class PosixInstallationTest : public ::testing::Test {
 
   void TearDown() override {
     ::unsetenv("ZENLO_STANDIN_DELAY_MS");
-    services_.reset();
+    machine_.reset();
   }
 
   void LayOutMedium() {
@@ -78,7 +78,7 @@ class PosixInstallationTest : public ::testing::Test {
 
   // The stored type and bytes of a value, read as the hive holds them.
   std::pair<DWORD, std::string> Stored(const std::string& key, const std::string& name) {
-    platform::Registry& registry = services_->registry();
+    platform::Registry& registry = machine_->platform().registry();
     platform::HKEY handle = 0;
     registry.RegOpenKeyA(platform::kHkeyLocalMachine, key, &handle);
     DWORD type = 0, size = 0;
@@ -110,12 +110,12 @@ class PosixInstallationTest : public ::testing::Test {
   zenlo::testing::ScratchFolder scratch_{"zenlo-installation"};
   const fs::path root_ = scratch_.path();
   fs::path medium_;
-  std::unique_ptr<platform::posix::Services> services_;
+  std::unique_ptr<zenlo::testing::ScreenlessMachine> machine_;
 };
 
 TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) {
-  zenlo::testing::ScreenlessMachine machine(*services_);
-  platform::fake::FakeUi& screen = machine.screen();
+  platform::Platform& machine = machine_->platform();
+  platform::fake::FakeUi& screen = machine_->screen();
   // As a real backend does: an event pass with nothing to do waits up to 50 ms.
   screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
   ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};

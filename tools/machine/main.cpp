@@ -10,7 +10,7 @@
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/win_text.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "reg_command.h"
 
 namespace zenlo::machine {
@@ -54,7 +54,7 @@ int Init() {
 }
 
 int Drive(const std::vector<std::string>& arguments) {
-  const auto services = platform::posix::OpenServices(MachineOptions());
+  const auto services = platform::posix::OpenPlatform(MachineOptions());
   const platform::posix::Machine machine(services->machineFolder());
   if (arguments.empty()) {
     for (const platform::posix::DriveMapping& drive : machine.MappedDrives()) {
@@ -74,7 +74,7 @@ int Drive(const std::vector<std::string>& arguments) {
 
 int HostPath(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) throw UsageError("hostpath takes one Windows path.");
-  const auto services = platform::posix::OpenServices(MachineOptions());
+  const auto services = platform::posix::OpenPlatform(MachineOptions());
   fs::path host;
   const platform::DWORD code = platform::posix::ToHostPath(
       platform::posix::Machine(services->machineFolder()), arguments[0], &host);
@@ -87,7 +87,7 @@ int HostPath(const std::vector<std::string>& arguments) {
 }
 
 int Reg(const std::vector<std::string>& arguments) {
-  const auto services = platform::posix::OpenServices(MachineOptions());
+  const auto services = platform::posix::OpenPlatform(MachineOptions());
   platform::posix::Hive hive(platform::posix::Machine(services->machineFolder()).hiveFile());
   return RunReg(hive, arguments, std::cout, std::cerr);
 }
@@ -95,7 +95,7 @@ int Reg(const std::vector<std::string>& arguments) {
 // What the platform does at a user's logon: every command of the Run key, not waited for.
 int Logon(const std::vector<std::string>& arguments) {
   if (!arguments.empty()) throw UsageError("logon takes no arguments.");
-  const auto services = platform::posix::OpenServices(MachineOptions());
+  const auto services = platform::posix::OpenPlatform(MachineOptions());
   platform::posix::Hive hive(platform::posix::Machine(services->machineFolder()).hiveFile());
   platform::posix::KeyId key = 0;
   std::vector<platform::posix::HiveValue> values;

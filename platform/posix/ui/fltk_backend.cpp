@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "fltk_message_box.h"
 #include "fltk_peers.h"
 #include "platform/error.h"
+#include "platform/process.h"
 
 namespace platform::posix {
 
@@ -85,7 +87,10 @@ struct Host {
 
 class FltkBackend::Impl : public InputSink {
  public:
-  Impl() : previousDispatch_(Fl::event_dispatch()), previousCurrent_(current_) {
+  explicit Impl(int firstShowCommand)
+      : previousDispatch_(Fl::event_dispatch()),
+        previousCurrent_(current_),
+        firstShowCommand_(firstShowCommand) {
     current_ = this;
     Fl::event_dispatch(&Impl::Dispatch);
     Fl::background(212, 208, 200);  // the button face of the classic Windows scheme
@@ -303,8 +308,8 @@ class FltkBackend::Impl : public InputSink {
   std::vector<std::unique_ptr<Host>> hosts_;
   std::vector<std::unique_ptr<Host>> retired_;
   std::exception_ptr pending_;
-  int depth_ = 0;  // model handlers running from FLTK callbacks
-  bool showStateUsed_ = false;
+  int depth_ = 0;                        // model handlers running from FLTK callbacks
+  std::optional<int> firstShowCommand_;  // taken by the first window shown
 };
 
 void FltkBackend::Impl::Show(ui::Window& model) {
@@ -381,20 +386,17 @@ void FltkBackend::Impl::PlaceAndShow(Host& host) {
   Fl::screen_work_area(sx, sy, sw, sh, 0);
   window.position(sx + (sw - window.w()) / 2, sy + (sh - window.h()) / 2);
 
-  std::string showState = "1";
-  if (!showStateUsed_) {
-    showStateUsed_ = true;
-    if (const char* value = std::getenv("ZENLO_SHOW")) showState = value;
-  }
-  if (showState == "0") return;  // hidden: the window exists but is never mapped
-  if (showState == "2") {
+  const int showCommand = firstShowCommand_.value_or(kSwShowNormal);
+  firstShowCommand_.reset();
+  if (showCommand == kSwHide) return;  // the window exists but is never mapped
+  if (showCommand == kSwShowMinimized) {
     window.iconize();
   } else {
     window.show();
   }
 }
 
-FltkBackend::FltkBackend() : impl_(std::make_unique<Impl>()) {}
+FltkBackend::FltkBackend(int firstShowCommand) : impl_(std::make_unique<Impl>(firstShowCommand)) {}
 FltkBackend::~FltkBackend() = default;
 
 int FltkBackend::MessageBoxA(const std::string& text, const std::string& title, unsigned flags) {

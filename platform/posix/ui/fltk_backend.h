@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/process.h"
 #include "platform/ui.h"
 
 class Fl_Widget;
@@ -19,11 +20,12 @@ namespace platform::posix {
 // window cannot be shown (ShowWindow throws platform::Error) and a message box is written to
 // stderr and answered cautiously (Cancel or No where the box has them).
 //
-// ZENLO_SHOW (0 hidden, 1 normal, 2 minimised), set by the emulated machine's process start,
-// applies to the first window the process shows.
+// `firstShowCommand` (kSwHide, kSwShowNormal, kSwShowMinimized), how the program's starter asked
+// its windows to be shown, applies to the first window the process shows; the later ones are
+// shown normally.
 class FltkBackend final : public ui::Backend {
  public:
-  FltkBackend();
+  explicit FltkBackend(int firstShowCommand = kSwShowNormal);
   ~FltkBackend() override;
   FltkBackend(const FltkBackend&) = delete;
   FltkBackend& operator=(const FltkBackend&) = delete;

@@ -18,7 +18,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int Fail(int status, const std::string& what, const std::string& path, DWORD cod
   return status;
 }
 
-int Install(platform::posix::Services& machine) {
+int Install(platform::posix::PosixPlatform& machine) {
   const std::string responseFile = ResponseFileOf(machine.processes().ArgumentText());
   if (responseFile.empty()) {
     std::cerr << "usage: setup.exe -s -f1<response file>\n";
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   try {
     platform::posix::Options options;
     options.hostArguments.assign(argv + 1, argv + argc);
-    const auto machine = platform::posix::OpenServices(options);
+    const auto machine = platform::posix::OpenPlatform(options);
     return Install(*machine);
   } catch (const std::exception& error) {
     std::cerr << "standin-dbserver-setup: " << error.what() << "\n";

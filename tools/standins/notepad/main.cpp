@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "ui/fltk_look.h"
 
 namespace {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   try {
     platform::posix::Options options;
     options.hostArguments.assign(argv + 1, argv + argc);
-    const auto services = platform::posix::OpenServices(options);
+    const auto services = platform::posix::OpenPlatform(options);
     document = Load(services->files(), services->processes().ArgumentText());
   } catch (const std::exception& error) {
     std::cerr << "notepad: " << error.what() << "\n";

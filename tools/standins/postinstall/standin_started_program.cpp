@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "posix_services.h"
+#include "posix_platform.h"
 
 #ifndef STANDIN_PROGRAM_NAME
 #error "STANDIN_PROGRAM_NAME names the program this stand-in plays"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   try {
     platform::posix::Options options;
     options.hostArguments.assign(argv + 1, argv + argc);
-    const auto machine = platform::posix::OpenServices(options);
+    const auto machine = platform::posix::OpenPlatform(options);
     const std::string line =
         std::string(STANDIN_PROGRAM_NAME) + "\t" + machine->processes().ArgumentText() + "\n";
     const std::string log = (machine->machineFolder() / "standins.log").string();

@@ -5,7 +5,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool RecordRegistration(platform::Registry& registry, const std::string& file) {
 int Run(int argc, char** argv) {
   platform::posix::Options options;
   options.hostArguments.assign(argv + 1, argv + argc);
-  const auto services = platform::posix::OpenServices(options);
+  const auto services = platform::posix::OpenPlatform(options);
   std::vector<std::string> files;
   for (std::string& argument : platform::SplitArguments(services->processes().ArgumentText())) {
     if (!IsSwitch(argument)) files.push_back(std::move(argument));

@@ -1,12 +1,14 @@
-// Opening the emulated machine: the folder, its hive and the four services over them.
+// Opening the emulated machine: the folder, its hive, the four services over them and the window
+// backend the caller chose.
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/error.h"
-#include "posix_services.h"
+#include "posix_platform.h"
 #include "service_parts.h"
 
 namespace platform::posix {
@@ -50,21 +52,26 @@ void PrepareMachine(const Machine& machine, const fs::path& programPath) {
   }
 }
 
-class PosixServices final : public Services {
+class OpenedPlatform final : public PosixPlatform {
  public:
-  PosixServices(const Machine& machine, const Options& options)
+  OpenedPlatform(const Machine& machine, const Options& options)
       : machine_(machine),
         hive_(machine.hiveFile()),
         registry_(MakeRegistry(hive_)),
         files_(MakeFiles(machine)),
         sysinfo_(MakeSysInfo()),
-        processes_(MakeProcesses(machine,
-                                 {options.programPath, TakeArgumentText(options.hostArguments)})) {}
+        processes_(
+            MakeProcesses(machine, {options.programPath, TakeArgumentText(options.hostArguments)})),
+        ui_(options.windows ? options.windows(StartupShowCommand()) : nullptr) {}
 
   Registry& registry() override { return *registry_; }
   Files& files() override { return *files_; }
   SysInfo& sysinfo() override { return *sysinfo_; }
   Processes& processes() override { return *processes_; }
+  ui::Backend& ui() override {
+    if (!ui_) throw std::logic_error("this program was opened without a window backend");
+    return *ui_;
+  }
   const fs::path& machineFolder() const override { return machine_.folder(); }
 
  private:
@@ -74,6 +81,7 @@ class PosixServices final : public Services {
   std::unique_ptr<Files> files_;
   std::unique_ptr<SysInfo> sysinfo_;
   std::unique_ptr<Processes> processes_;
+  std::unique_ptr<ui::Backend> ui_;  // last: windows may use the services while they close
 };
 
 }  // namespace
@@ -88,11 +96,11 @@ fs::path DefaultMachineFolder() {
   return data / "zenlo" / "machine";
 }
 
-std::unique_ptr<Services> OpenServices(const Options& options) {
+std::unique_ptr<PosixPlatform> OpenPlatform(const Options& options) {
   const Machine machine(options.machineFolder.empty() ? DefaultMachineFolder()
                                                       : options.machineFolder);
   PrepareMachine(machine, options.programPath);
-  return std::make_unique<PosixServices>(machine, options);
+  return std::make_unique<OpenedPlatform>(machine, options);
 }
 
 }  // namespace platform::posix

@@ -1,17 +1,21 @@
-// The emulated Windows machine on Linux: one folder holds the drives and the registry hive.
+// The emulated Windows machine on Linux as a platform: one folder holds the drives and the
+// registry hive; the window backend is the caller's choice.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/process.h"
-#include "platform/registry.h"
-#include "platform/sysinfo.h"
+#include "platform/platform.h"
 
 namespace platform::posix {
+
+// Creates the window backend of a platform being opened. `showCommand` (kSwHide,
+// kSwShowNormal, kSwShowMinimized) is how the program's starter asked its first window to be
+// shown.
+using WindowBackendFactory = std::function<std::unique_ptr<ui::Backend>(int showCommand)>;
 
 struct Options {
   // Empty: $ZENLO_MACHINE, else $XDG_DATA_HOME/zenlo/machine (~/.local/share/zenlo/machine).
@@ -21,16 +25,13 @@ struct Options {
   // The running program's host arguments (argv[1..]), used when no Windows command line was
   // handed down by the process that started it.
   std::vector<std::string> hostArguments;
+  // Empty for the machine's tools, which show no windows: their ui() throws std::logic_error.
+  WindowBackendFactory windows;
 };
 
-// The four non-window services over one machine. Valid as long as the object lives.
-class Services {
+// The services over one machine and the window backend; valid as long as the object lives.
+class PosixPlatform : public Platform {
  public:
-  virtual ~Services() = default;
-  virtual Registry& registry() = 0;
-  virtual Files& files() = 0;
-  virtual SysInfo& sysinfo() = 0;
-  virtual Processes& processes() = 0;
   virtual const std::filesystem::path& machineFolder() const = 0;
 };
 
@@ -39,6 +40,6 @@ std::filesystem::path DefaultMachineFolder();
 
 // Opens the machine, creating it first when the folder does not exist. Throws platform::Error
 // naming hive.db when the hive is damaged; the file is never overwritten.
-std::unique_ptr<Services> OpenServices(const Options& options);
+std::unique_ptr<PosixPlatform> OpenPlatform(const Options& options);
 
 }  // namespace platform::posix
