@@ -79,6 +79,9 @@ void Installation::RunInstallation() {
   SetValue(100);
 
   platform_.files().DeleteFileA(kResponseFile);  // errors ignored: it may be gone already
+  // Once for everything written, so that the box below holds even after a power loss.
+  ThrowIfFailed(platform_.files().FlushWrittenFiles(), "Save the installed files to the disk",
+                settings_.installDrive + "\\");
   try {
     ui::ShowMessage(platform_.ui(), "Installation Completed", kProgramTitle, ui::kMbOk);
   } catch (const std::exception&) {

@@ -33,6 +33,8 @@ std::string DescribeError(DWORD code) {
       return "The handle is invalid.";
     case kErrorNotReady:
       return "The device is not ready.";
+    case kErrorWriteFault:
+      return "The system cannot write to the specified device.";
     case kErrorNoMoreFiles:
       return "There are no more files.";
     case kErrorInvalidParameter:

@@ -771,6 +771,12 @@ std::vector<std::string> FakePlatform::GetLogicalDrives() {
   return drives;
 }
 
+// Memory is as durable as this machine gets: only an injected failure fails.
+DWORD FakePlatform::FlushWrittenFiles() {
+  State::Call call(*state_, "FlushWrittenFiles", {}, {});
+  return call.Code(call.injected.value_or(kErrorSuccess));
+}
+
 // ---- Processes ----
 
 DWORD FakePlatform::StartProcess(const std::string& commandLine, int showCommand,

@@ -35,7 +35,7 @@ struct FakeValue {
 //   CopyFileA(<from>, <to>)  CreateDirectoryA(<path>)  DeleteFileA(<path>)
 //   SetFileAttributesA(<path>, 0x<hex>)  GetFileAttributesA(<path>)  LookupEntry(<path>)
 //   ListOrdinaryFiles(<pattern>)  WriteTextFile(<path>)  ReadFileBytes(<path>)
-//   GetLogicalDrives()
+//   GetLogicalDrives()  FlushWrittenFiles()
 //   StartProcess(<command line>, <show>)  CreateToolhelp32Snapshot(<flags>, <pid>)
 //   Process32First()  Process32Next()  OpenProcess(0x<access>, <pid>)  EnumProcessModules()
 //   GetModuleInformation()  CloseHandle(snapshot) | CloseHandle(process) | CloseHandle(0)
@@ -142,6 +142,7 @@ class FakePlatform final : public Platform,
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override;
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override;
   std::vector<std::string> GetLogicalDrives() override;
+  DWORD FlushWrittenFiles() override;
   // ---- Processes ----
   DWORD StartProcess(const std::string& commandLine, int showCommand, DWORD* processId) override;
   HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) override;

@@ -31,6 +31,8 @@ DWORD CodeOfErrno(int error) {
     case ENOSPC:
     case EDQUOT:
       return kErrorDiskFull;
+    case EIO:
+      return kErrorWriteFault;
   }
   return kErrorAccessDenied;  // EACCES, EPERM, EROFS, EISDIR and whatever else refuses
 }
@@ -116,7 +118,7 @@ class PosixFiles final : public Files {
     if (!info) return MissingCode(source);
     if (S_ISDIR(info->st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination)) return code;
-    return CodeOfErrno(ReplaceWithCopy(source, destination));
+    return Wrote(destination, ReplaceWithCopy(source, destination));
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -125,7 +127,7 @@ class PosixFiles final : public Files {
     struct stat info {};
     if (::lstat(host.c_str(), &info) == 0) return kErrorAlreadyExists;
     if (!IsFolder(host.parent_path())) return kErrorPathNotFound;
-    return ::mkdir(host.c_str(), 0777) == 0 ? kErrorSuccess : CodeOfErrno(errno);
+    return Wrote(host, ::mkdir(host.c_str(), 0777) == 0 ? 0 : errno);
   }
 
   DWORD DeleteFileA(const std::string& path) override {
@@ -134,7 +136,7 @@ class PosixFiles final : public Files {
     const std::optional<struct stat> info = StatOf(host);
     if (!info) return MissingCode(host);
     if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return kErrorAccessDenied;
-    return ::unlink(host.c_str()) == 0 ? kErrorSuccess : CodeOfErrno(errno);
+    return Wrote(host.parent_path(), ::unlink(host.c_str()) == 0 ? 0 : errno);
   }
 
   DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
@@ -147,7 +149,7 @@ class PosixFiles final : public Files {
     const mode_t mode = (attributes & kFileAttributeReadOnly) ? (info->st_mode & ~mode_t{0222})
                                                               : (info->st_mode | S_IWUSR);
     if ((mode & 07777) == (info->st_mode & 07777)) return kErrorSuccess;
-    return ::chmod(host.c_str(), mode & 07777) == 0 ? kErrorSuccess : CodeOfErrno(errno);
+    return Wrote(host, ::chmod(host.c_str(), mode & 07777) == 0 ? 0 : errno);
   }
 
   DWORD GetFileAttributesA(const std::string& path, DWORD* attributes) override {
@@ -211,7 +213,7 @@ class PosixFiles final : public Files {
     if (DWORD code = CheckReplaceable(host)) return code;
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    return CodeOfErrno(ReplaceWithBytes(host, text));
+    return Wrote(host, ReplaceWithBytes(host, text));
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
@@ -231,7 +233,15 @@ class PosixFiles final : public Files {
     return drives;
   }
 
+  DWORD FlushWrittenFiles() override { return CodeOfErrno(written_.Sync()); }
+
  private:
+  // The code of a change to `host`; a change made is noted for FlushWrittenFiles.
+  DWORD Wrote(const fs::path& host, int error) {
+    if (!error) written_.Note(host);
+    return CodeOfErrno(error);
+  }
+
   // The entry a lookup names: with wildcards the first match in listing order, without them
   // the exact spelling before any other case.
   static std::string FirstMatch(const std::vector<Entry>& entries, const std::string& pattern) {
@@ -247,6 +257,7 @@ class PosixFiles final : public Files {
   }
 
   Machine machine_;
+  WrittenFileSystems written_;
 };
 
 }  // namespace

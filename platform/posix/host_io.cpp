@@ -61,12 +61,6 @@ int CopyContents(int from, int to) {
   }
 }
 
-// Durability of the rename itself: the folder's entry must reach the disk too.
-void SyncFolder(const std::filesystem::path& folder) {
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
-
 // A new hidden name beside `to`, created exclusively with 0666 less the umask.
 Fd CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& to,
                    std::string* temp) {
@@ -83,8 +77,8 @@ Fd CreateTemporary(const std::filesystem::path& folder, const std::filesystem::p
   return Fd();
 }
 
-// Writes a temporary file beside `to` with `fill`, gives it `mode` (when set), syncs it and
-// renames it over `to`. The temporary file is removed on any failure.
+// Writes a temporary file beside `to` with `fill`, gives it `mode` (when set) and renames it over
+// `to`. The temporary file is removed on any failure.
 int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
                       const std::function<int(int fd)>& fill) {
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
@@ -93,15 +87,10 @@ int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mod
   if (fd.get() < 0) return errno;
   int error = fill(fd.get());
   if (!error && mode && ::fchmod(fd.get(), *mode) != 0) error = errno;
-  if (!error && ::fsync(fd.get()) != 0) error = errno;
   if (!error) error = fd.Close();
   if (!error && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  SyncFolder(folder);
-  return 0;
+  if (error) ::unlink(temp.c_str());
+  return error;
 }
 
 }  // namespace
@@ -125,6 +114,32 @@ int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes) {
   if (::stat(to.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
   return ReplaceAtomically(to, mode,
                            [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+WrittenFileSystems::~WrittenFileSystems() {
+  for (const auto& [device, fd] : pending_) ::close(fd);
+}
+
+void WrittenFileSystems::Note(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || pending_.contains(info.st_dev)) return;
+  const std::filesystem::path folder = S_ISDIR(info.st_mode) ? path : path.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) pending_.emplace(info.st_dev, fd);
+}
+
+int WrittenFileSystems::Sync() {
+  int first = 0;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (::syncfs(it->second) != 0) {
+      if (!first) first = errno;
+      ++it;
+      continue;
+    }
+    ::close(it->second);
+    it = pending_.erase(it);
+  }
+  return first;
 }
 
 int ReadHostFile(const std::filesystem::path& path, std::string* bytes) {

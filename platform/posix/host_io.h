@@ -1,21 +1,46 @@
 // Host file writes that never leave a half file: temporary file beside the target, then rename.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace platform::posix {
 
 // Replaces `to` with a copy of `from`: its bytes, permission bits and modification time. The
-// copy is written under a hidden temporary name in `to`'s folder, synced, and renamed over
-// `to`, so a crash or a full disk leaves `to` as it was. Returns 0 or an errno value.
+// copy is written under a hidden temporary name in `to`'s folder and renamed over `to`, so a
+// crash or a full disk leaves `to` as it was. Nothing is synced to the disk here: callers that
+// promise durability note the file in WrittenFileSystems and sync once at the end. Returns 0 or
+// an errno value.
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Replaces `to` with `bytes` in the same way. An existing `to` keeps its permission bits; a new
 // file gets 0666 less the umask.
 int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes);
+
+// The file systems that written files live on, synced together later: one pass at the end
+// instead of a sync per file, which would make the disk's latency the cost of every file.
+// Holds one open folder per noted file system until it is synced or the object goes.
+class WrittenFileSystems {
+ public:
+  WrittenFileSystems() = default;
+  ~WrittenFileSystems();
+  WrittenFileSystems(const WrittenFileSystems&) = delete;
+  WrittenFileSystems& operator=(const WrittenFileSystems&) = delete;
+
+  // Notes the file system that holds `path` (an existing file or folder); ignored when it
+  // cannot be examined, for then nothing was written there.
+  void Note(const std::filesystem::path& path);
+  // Syncs each noted file system (data, then metadata such as renames) and forgets those that
+  // synced. Returns 0 or the first errno; a file system that failed stays noted.
+  int Sync();
+
+ private:
+  std::map<std::uint64_t, int> pending_;  // device -> an open folder on it
+};
 
 // Reads a whole file. Returns 0 or an errno value; `bytes` is untouched on failure.
 int ReadHostFile(const std::filesystem::path& path, std::string* bytes);

@@ -149,6 +149,8 @@ TEST_F(DrivesTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFile) {
   ASSERT_EQ(files.CopyFileA("D:\\src\\new.dll", "D:\\dst\\OLD.DLL"), 0u);
   ASSERT_EQ(files.WriteTextFile("D:\\dst\\my.ini", {"[mysqld]", "port=3306"}), 0u);
   EXPECT_EQ(files.CopyFileA("D:\\src", "D:\\dst\\folder.dll"), kErrorAccessDenied);
+  EXPECT_EQ(files.FlushWrittenFiles(), 0u);  // one pass for every file written above
+  EXPECT_EQ(files.FlushWrittenFiles(), 0u);  // and nothing left to do
 
   char buffer[32] = {};
   EXPECT_EQ(std::string(buffer, ::pread(reader, buffer, sizeof buffer, 0)), "old bytes");

@@ -125,7 +125,8 @@ TEST_F(InstallationTest, RunsEveryStepInOrderWithItsProgress) {
   append(RegWrite(kDriverKey, "DSNHelpFile, REG_SZ, C:\\WINDOWS\\system32\\my3dsn.hlp"));
   append({"label Performing Post Installation Steps....",
           "StartProcess(\"D:\\tools\\PostInstall.exe\" /S:R7KP25HW41, 2)", "value 100",
-          "DeleteFileA(C:\\Setup.iss)", "MessageBoxA(Zenlo Server, 0x0, Installation Completed)"});
+          "DeleteFileA(C:\\Setup.iss)", "FlushWrittenFiles()",
+          "MessageBoxA(Zenlo Server, 0x0, Installation Completed)"});
 
   EXPECT_EQ(WithoutProcessWatch(machine.calls), expected);
 
@@ -287,6 +288,23 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
     EXPECT_FALSE(scene.window["CmdCancel"].enabled());
     EXPECT_TRUE(scene.machine.Value(kRunKey, "SetupOnce"));
   }
+}
+
+// The completion box promises files that survive a power loss: when the disk refuses the final
+// flush, the failure is reported instead.
+TEST(InstallationCompletion, AFailedFlushIsReportedInsteadOfTheCompletionBox) {
+  EngineScene scene;
+  scene.machine.FailCall("FlushWrittenFiles", platform::kErrorWriteFault);
+  try {
+    scene.Install();
+    ADD_FAILURE() << "the installation reported no failure";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.operation(), "Save the installed files to the disk");
+    EXPECT_EQ(error.subject(), "C:\\");
+    EXPECT_EQ(error.code(), platform::kErrorWriteFault);
+  }
+  EXPECT_TRUE(scene.machine.fakeUi().boxes.empty());
+  EXPECT_EQ(scene.machine.CallsNamed({"FlushWrittenFiles"}).size(), 1u);
 }
 
 TEST(InstallationWait, GoesOnOnceTheServerFolderAppearsAndGivesUpOnlyAfterTheInstallerEnded) {

@@ -23,6 +23,7 @@ class Files {
 
   // Copies a file, replacing an existing destination. A read-only or hidden destination gives
   // ERROR_ACCESS_DENIED and stays as it was; a half-copied file never replaces the destination.
+  // The copy is not flushed to the disk by itself: see FlushWrittenFiles.
   virtual DWORD CopyFileA(const std::string& from, const std::string& to) = 0;
   // ERROR_ALREADY_EXISTS when anything of that name exists, ERROR_PATH_NOT_FOUND without parent.
   virtual DWORD CreateDirectoryA(const std::string& path) = 0;
@@ -45,6 +46,14 @@ class Files {
 
   // The machine's drives, as "C:\", "D:\", in letter order.
   virtual std::vector<std::string> GetLogicalDrives() = 0;
+
+  // Makes everything this service has copied, written, created or deleted so far durable on the
+  // disk, in one pass, so that a power loss after it returns loses none of it. A crash of the
+  // program never leaves a torn file anyway (whole or absent); flushing each file on its own
+  // would make the disk's latency the cost of every file, so a program that promises its
+  // files are in place calls this once before it says so. Returns 0 or the first failure code
+  // (ERROR_WRITE_FAULT when the disk refused); what failed stays pending for a later call.
+  virtual DWORD FlushWrittenFiles() = 0;
 };
 
 }  // namespace platform

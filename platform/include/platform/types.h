@@ -25,6 +25,7 @@ inline constexpr DWORD kErrorPathNotFound = 3;
 inline constexpr DWORD kErrorAccessDenied = 5;
 inline constexpr DWORD kErrorInvalidHandle = 6;
 inline constexpr DWORD kErrorNotReady = 21;
+inline constexpr DWORD kErrorWriteFault = 29;
 inline constexpr DWORD kErrorSharingViolation = 32;
 inline constexpr DWORD kErrorInvalidParameter = 87;
 inline constexpr DWORD kErrorDiskFull = 112;
