@@ -48,7 +48,7 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-int CopyContents(int from, int to) {
+int ReadWriteCopy(int from, int to) {
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -59,6 +59,13 @@ int CopyContents(int from, int to) {
     if (got == 0) return 0;
     if (int error = WriteAll(to, buffer, static_cast<std::size_t>(got))) return error;
   }
+}
+
+// Errors by which the kernel declines an in-place copy of these two files, rather than failing
+// it: the plain copy does the rest.
+bool KernelCopyDeclined(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EBADF || error == ETXTBSY;
 }
 
 // A new hidden name beside `to`, created exclusively with 0666 less the umask.
@@ -95,6 +102,24 @@ int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mod
 
 }  // namespace
 
+int CopyFileContents(int from, int to, const CopyOptions& options) {
+  if (options.kernelCopy) {
+    // The kernel copies without a trip through this process (and shares extents where the file
+    // system can), in chunks so that a full disk shows as soon as it happens.
+    constexpr std::size_t kChunk = std::size_t{1} << 30;
+    for (;;) {
+      const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
+      if (copied > 0) continue;
+      if (copied == 0) break;  // the end, or a file system that copies nothing: read on to be sure
+      if (errno == EINTR) continue;
+      if (!KernelCopyDeclined(errno)) return errno;
+      break;
+    }
+  }
+  // Both offsets stand where the kernel's copy stopped.
+  return ReadWriteCopy(from, to);
+}
+
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
   Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (source.get() < 0) return errno;
@@ -102,7 +127,7 @@ int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::pa
   if (::fstat(source.get(), &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   return ReplaceAtomically(to, mode_t{info.st_mode & 0777}, [&](int fd) {
-    if (int error = CopyContents(source.get(), fd)) return error;
+    if (int error = CopyFileContents(source.get(), fd)) return error;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     return ::futimens(fd, times) == 0 ? 0 : errno;
   });

@@ -10,6 +10,15 @@
 
 namespace platform::posix {
 
+struct CopyOptions {
+  bool kernelCopy = true;  // copy_file_range first; false: read and write only
+};
+
+// Copies the bytes of `from` from its offset to its end into `to` at its offset. The kernel's
+// in-place copy is tried first; where it declines (another kind of file system, a file that is
+// no regular file) read and write do the rest. Returns 0 or an errno value.
+int CopyFileContents(int from, int to, const CopyOptions& options = {});
+
 // Replaces `to` with a copy of `from`: its bytes, permission bits and modification time. The
 // copy is written under a hidden temporary name in `to`'s folder and renamed over `to`, so a
 // crash or a full disk leaves `to` as it was. Nothing is synced to the disk here: callers that

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host_io.h"
 #include "machine.h"
 #include "paths.h"
 #include "platform/error.h"
@@ -160,6 +161,37 @@ TEST_F(DrivesTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFile) {
             fs::perms::none);  // a copied program stays runnable
   EXPECT_EQ(FileBytes(media / "dst" / "my.ini"), "[mysqld]\r\nport=3306\r\n");
   EXPECT_EQ(AllNames(media / "dst"), (std::vector<std::string>{"my.ini", "old.dll"}));
+}
+
+// The kernel's copy and the plain one give the same bytes, around the buffer's size and across
+// several buffers; a source the kernel cannot copy from (a pipe) falls back to the plain one.
+TEST_F(DrivesTest, KernelCopyAndPlainCopyGiveTheSameBytes) {
+  using platform::posix::CopyFileContents;
+  std::string large(3 * 65536 + 7, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 131 % 251);
+  const std::string contents[] = {"", "x", std::string(65536, 'a'), std::string(65537, 'b'), large};
+  for (const std::string& bytes : contents) {
+    for (const bool kernelCopy : {true, false}) {
+      SCOPED_TRACE(std::to_string(bytes.size()) + (kernelCopy ? " kernel" : " plain"));
+      PutFile(media / "from", bytes);
+      const int from = ::open((media / "from").c_str(), O_RDONLY);
+      const int to = ::open((media / "to").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      EXPECT_EQ(CopyFileContents(from, to, {.kernelCopy = kernelCopy}), 0);
+      ::close(from);
+      ::close(to);
+      EXPECT_EQ(FileBytes(media / "to"), bytes);
+    }
+  }
+
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ASSERT_EQ(::write(pipe[1], "piped", 5), 5);
+  ::close(pipe[1]);
+  const int to = ::open((media / "to").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_EQ(CopyFileContents(pipe[0], to), 0);
+  ::close(pipe[0]);
+  ::close(to);
+  EXPECT_EQ(FileBytes(media / "to"), "piped");
 }
 
 TEST_F(DrivesTest, ListingSkipsHiddenFilesFoldersAndOtherEntriesAndSortsByName) {
