@@ -1,4 +1,5 @@
-// The scriptable in-memory platform for tests: every call recorded, any call made to fail.
+// The scriptable in-memory platform for tests: every call recorded, any call made to fail, over
+// a machine in memory (fake_machine.h) and a call record (fake_record.h).
 #pragma once
 
 #include <functional>
@@ -11,15 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_machine.h"
+#include "fake_record.h"
 #include "fake_ui.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
-
-struct FakeValue {
-  DWORD type = kRegNone;
-  std::string bytes;
-};
 
 // A whole machine in memory. It behaves as the real layer does (result codes, case rules,
 // wildcard listing, command-line resolution); the contract suite holds it to that.
@@ -49,9 +47,6 @@ class FakePlatform final : public Platform,
                            public Files,
                            public Processes {
  public:
-  FakePlatform();
-  ~FakePlatform() override;
-
   Registry& registry() override { return *this; }
   SysInfo& sysinfo() override { return *this; }
   Files& files() override { return *this; }
@@ -110,11 +105,12 @@ class FakePlatform final : public Platform,
   // Processes that exist, by id, with the name the snapshot lists. A started process is added.
   std::map<DWORD, std::string> running;
   void EndProcess(DWORD pid) { running.erase(pid); }
-  std::set<DWORD> unopenable;   // OpenProcess fails for these ids
-  bool psapiMissing = false;    // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
-  int OpenHandleCount() const;  // snapshots and process handles not yet closed
+  std::set<DWORD> unopenable;  // OpenProcess fails for these ids
+  bool psapiMissing = false;   // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
+  // Snapshots and process handles not yet closed.
+  int OpenHandleCount() const { return machine_.OpenHandleCount(); }
   // Registry key handles not yet closed.
-  int OpenKeyCount() const;
+  int OpenKeyCount() const { return machine_.OpenKeyCount(); }
 
   // ---- Registry ----
   LONG RegCreateKeyA(HKEY root, const std::string& subKey, HKEY* result) override;
@@ -158,8 +154,10 @@ class FakePlatform final : public Platform,
   std::string ProgramFolder() override;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  bool StillRunning(HANDLE process) const;
+
+  CallRecord record_{calls};
+  FakeMachine machine_;
   FakeUi ui_{calls};
 };
 

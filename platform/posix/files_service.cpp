@@ -10,6 +10,7 @@
 #include "host_io.h"
 #include "paths.h"
 #include "platform/win_text.h"
+#include "rules/files.h"
 #include "service_parts.h"
 
 namespace platform::posix {
@@ -72,16 +73,12 @@ bool EndsWithSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
-// A destination that a replacing write may take: its folder exists and it is not a folder, a
-// read-only or a hidden file.
+// A destination that a replacing write may take: its folder exists, and what stands there, if
+// anything, is an entry that Windows opens for writing.
 DWORD CheckReplaceable(const fs::path& host) {
   if (!IsFolder(host.parent_path())) return kErrorPathNotFound;
   const std::optional<struct stat> existing = StatOf(host);
-  if (existing && (S_ISDIR(existing->st_mode) || IsReadOnly(*existing) ||
-                   IsHiddenName(host.filename().string()))) {
-    return kErrorAccessDenied;
-  }
-  return kErrorSuccess;
+  return existing ? rules::CheckReplaceable(AttributesOf(host, *existing)) : kErrorSuccess;
 }
 
 struct Entry {
@@ -211,9 +208,7 @@ class PosixFiles final : public Files {
     fs::path host;
     if (DWORD code = ToHostPath(machine_, path, &host)) return code;
     if (DWORD code = CheckReplaceable(host)) return code;
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return Wrote(host, ReplaceWithBytes(host, text));
+    return Wrote(host, ReplaceWithBytes(host, rules::CrLfText(lines)));
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {

@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/win_text.h"
+#include "rules/registry.h"
 
 namespace platform::posix {
 
@@ -113,18 +114,6 @@ class Query {
   int index_ = 0;
 };
 
-std::vector<std::string_view> PathLevels(std::string_view path) {
-  std::vector<std::string_view> levels;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) levels.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return levels;
-}
-
 }  // namespace
 
 struct Hive::Impl {
@@ -193,10 +182,11 @@ struct Hive::Impl {
   }
 
   DWORD Walk(KeyId from, std::string_view path, bool create, KeyId* key) {
-    if (!path.empty() && path.front() == '\\') return kErrorBadPathname;
+    std::vector<std::string_view> levels;
+    if (const DWORD code = rules::SplitKeyPath(path, &levels)) return code;
     if (!KeyExists(from)) return kErrorKeyDeleted;
     KeyId current = from;
-    for (std::string_view level : PathLevels(path)) {
+    for (std::string_view level : levels) {
       std::optional<KeyId> child = FindChild(current, level);
       if (!child) {
         if (!create) return kErrorFileNotFound;

@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool Exists(const fs::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -56,29 +54,6 @@ std::optional<std::vector<std::string>> Below(const fs::path& base, const fs::pa
 }  // namespace
 
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
-
-DWORD ParseWindowsPath(std::string_view text, WindowsPath* path) {
-  const bool hasDrive =
-      text.size() >= 2 && text[1] == ':' && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
-  if (!hasDrive) return kErrorPathNotFound;
-  WindowsPath parsed;
-  parsed.drive = static_cast<char>(text[0] & ~0x20);
-  std::size_t pos = 2;
-  while (pos < text.size()) {
-    while (pos < text.size() && IsSeparator(text[pos])) ++pos;
-    std::size_t end = pos;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
-    const std::string_view component = text.substr(pos, end - pos);
-    if (component == "..") {
-      if (!parsed.components.empty()) parsed.components.pop_back();
-    } else if (!component.empty() && component != ".") {
-      parsed.components.emplace_back(component);
-    }
-    pos = end;
-  }
-  *path = std::move(parsed);
-  return kErrorSuccess;
-}
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
                       fs::path* host) {

@@ -8,18 +8,12 @@
 
 #include "machine.h"
 #include "platform/types.h"
+#include "rules/paths.h"
 
 namespace platform::posix {
 
-// An absolute Windows path taken apart: "c:\a\..\B/" gives drive 'C' and {"B"}. `.` and `..`
-// are resolved by the text alone, as Windows does, never above the drive's root.
-struct WindowsPath {
-  char drive = 0;
-  std::vector<std::string> components;
-};
-
-// ERROR_PATH_NOT_FOUND for a path without a drive letter (relative or UNC).
-DWORD ParseWindowsPath(std::string_view text, WindowsPath* path);
+using rules::ParseWindowsPath;
+using rules::WindowsPath;
 
 // Host path of the first `count` components of `path`: each one that exists is matched
 // case-insensitively against its folder's entries (an exact spelling wins); the first that does

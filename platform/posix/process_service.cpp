@@ -22,6 +22,7 @@
 #include "paths.h"
 #include "platform/command_line.h"
 #include "platform/win_text.h"
+#include "rules/system.h"
 #include "service_parts.h"
 
 extern char** environ;
@@ -32,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The one module every process reports: the program image at its customary base.
-constexpr HMODULE kModuleBase = 0x00400000;
 constexpr char kSystemFolder[] = "C:\\WINDOWS\\system32";
 constexpr char kWindowsFolder[] = "C:\\WINDOWS";
 
@@ -238,18 +237,13 @@ class PosixProcesses final : public Processes {
   BOOL PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
                                DWORD* cbNeeded) override {
     if (!StillRunning(process)) return kFalse;
-    if (cbNeeded) *cbNeeded = sizeof(HMODULE);
-    if (modules && cb >= sizeof(HMODULE)) modules[0] = kModuleBase;
-    return kTrue;
+    return rules::FillModuleList(modules, cb, cbNeeded);
   }
 
   BOOL PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
                                  DWORD cb) override {
-    if (!StillRunning(process) || module != kModuleBase || !info || cb < sizeof(MODULEINFO)) {
-      return kFalse;
-    }
-    *info = MODULEINFO{kModuleBase, 0x00100000, kModuleBase + 0x1000};
-    return kTrue;
+    if (!StillRunning(process)) return kFalse;
+    return rules::FillModuleInformation(module, info, cb);
   }
 
   BOOL CloseHandle(HANDLE handle) override {

@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 
+#include "rules/registry.h"
 #include "service_parts.h"
 
 namespace platform::posix {
@@ -24,18 +25,13 @@ class PosixRegistry final : public Registry {
                         DWORD* cbData) override {
     const std::optional<KeyId> id = Lookup(key);
     if (!id) return kErrorInvalidHandle;
-    if (data && !cbData) return kErrorInvalidParameter;
-    HiveValue value;
-    if (DWORD code = hive_.QueryValue(*id, valueName, &value)) return code;
-    const auto size = static_cast<DWORD>(value.bytes.size());
-    if (data && *cbData < size) {
-      *cbData = size;
-      return kErrorMoreData;
-    }
-    if (data) std::copy(value.bytes.begin(), value.bytes.end(), data);
-    if (cbData) *cbData = size;
-    if (type) *type = value.type;
-    return kErrorSuccess;
+    const auto find = [&](rules::StoredValue* found) {
+      HiveValue value;
+      const DWORD code = hive_.QueryValue(*id, valueName, &value);
+      *found = {value.type, std::move(value.bytes)};
+      return code;
+    };
+    return rules::QueryValue(find, type, data, cbData);
   }
 
   LONG RegSetValueExA(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data,

@@ -11,6 +11,7 @@
 
 #include "platform/error.h"
 #include "platform/query_buffers.h"
+#include "rules/system.h"
 #include "service_parts.h"
 
 namespace platform::posix {
@@ -80,15 +81,7 @@ class PosixSysInfo final : public SysInfo {
   }
 
   BOOL GetVersionExA(OSVERSIONINFOA* info) override {
-    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return kFalse;
-    // The NT family reports 5.1; the others the last release of their line.
-    const bool nt = platformId_ == kVerPlatformWin32Nt;
-    info->dwMajorVersion = nt ? 5 : 4;
-    info->dwMinorVersion = nt ? 1 : 10;
-    info->dwBuildNumber = nt ? 2600 : 2222;
-    info->dwPlatformId = platformId_;
-    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    return kTrue;
+    return rules::FillVersionRecord(platformId_, info);
   }
 
  private:
