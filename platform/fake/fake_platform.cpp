@@ -853,7 +853,9 @@ BOOL FakePlatform::PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWO
   if (psapiMissing) call.Mark(kErrorProcNotFound);
   BindPsapi(psapiMissing, "EnumProcessModules");
   const HandleInfo* info = state_->HandleOf(process, HandleInfo::Kind::Process);
-  if (call.injected || !info || !running.count(info->pid)) return call.Bool(false);
+  if (call.injected || !info || !running.count(info->pid) || loadingModules.count(info->pid)) {
+    return call.Bool(false);
+  }
   if (modules && cb >= sizeof(HMODULE)) modules[0] = kModuleBase;
   if (cbNeeded) *cbNeeded = sizeof(HMODULE);
   return kTrue;
@@ -865,7 +867,10 @@ BOOL FakePlatform::PsapiGetModuleInformation(HANDLE process, HMODULE module, MOD
   if (psapiMissing) call.Mark(kErrorProcNotFound);
   BindPsapi(psapiMissing, "GetModuleInformation");
   const HandleInfo* handle = state_->HandleOf(process, HandleInfo::Kind::Process);
-  if (call.injected || !handle || !running.count(handle->pid)) return call.Bool(false);
+  if (call.injected || !handle || !running.count(handle->pid) ||
+      loadingModules.count(handle->pid)) {
+    return call.Bool(false);
+  }
   if (module != kModuleBase || !info || cb < sizeof(MODULEINFO)) return call.Bool(false);
   *info = {kModuleBase, 0x10000, kModuleBase + 0x1000};
   return kTrue;

@@ -110,7 +110,9 @@ class FakePlatform final : public Platform,
   // Processes that exist, by id, with the name the snapshot lists. A started process is added.
   std::map<DWORD, std::string> running;
   void EndProcess(DWORD pid) { running.erase(pid); }
-  std::set<DWORD> unopenable;   // OpenProcess fails for these ids
+  std::set<DWORD> unopenable;  // OpenProcess fails for these ids
+  // Processes just started: they can be opened, but their modules cannot be read yet.
+  std::set<DWORD> loadingModules;
   bool psapiMissing = false;    // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
   int OpenHandleCount() const;  // snapshots and process handles not yet closed
   // Registry key handles not yet closed.
