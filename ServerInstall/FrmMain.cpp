@@ -75,6 +75,9 @@ std::function<void()> FrmMain::Guarded(void (FrmMain::*handler)()) {
     try {
       (this->*handler)();
     } catch (...) {
+      // During the installation a handler runs inside its event processing, which passes the
+      // failure on: the installation stops at that step, as it does for a failure of its own.
+      if (installing_) throw;
       if (!failure_) failure_ = std::current_exception();
       window_.Close();
     }

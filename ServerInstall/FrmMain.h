@@ -34,7 +34,9 @@ class FrmMain {
  private:
   platform::ui::Control& Ctl(const char* name) { return window_[name]; }
   platform::ui::Control& Page(int index);
-  // Event handlers run through this, since the toolkit that calls them cannot carry exceptions.
+  // Event handlers run through this, since the toolkit that calls them cannot carry exceptions:
+  // a failure closes the window and waits for RethrowFailure. While the installation runs, the
+  // failure is passed on to the installation's event processing instead.
   std::function<void()> Guarded(void (FrmMain::*handler)());
   void ConnectEvents();
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "NormalCopy.h"
 #include "ProcessWatch.h"
 #include "StartProgram.h"
 #include "SystemFolders.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char kAdminRunValue[] = "WinmySQLAdmin";
 constexpr char kDatabaseFolder[] = "\\mysql\\data\\zenlomas28";
+constexpr char kServerMarker[] = "\\mysql\\Scripts";  // the installer creates it last
 
 struct DriverFile {
   const char* source;  // under the media folder
@@ -107,33 +109,47 @@ void Installation::SetValue(int value) {
 }
 
 bool Installation::ServerMarkerPresent() {
-  const std::string marker = settings_.installDrive + "\\mysql\\Scripts";
+  const std::string marker = settings_.installDrive + kServerMarker;
   std::string name;
   ThrowIfFailed(platform_.files().LookupEntry(marker, &name), "Look for the database server",
                 marker);
   return !name.empty();
 }
 
-// The installer tells nothing but the folder it creates last; its process is watched only so
-// that an installer that ends without that folder does not leave the wizard waiting forever.
+// The installer tells nothing but the folder it creates last. Its process is watched only so
+// that an installer that ends without that folder does not leave the wizard waiting forever; an
+// installer the watch has never seen running (a platform family it does not know, a process it
+// cannot open, an installer that hands over to another process at once) proves nothing by its
+// absence, so it is waited for by the folder alone.
 void Installation::InstallDatabaseServer() {
   const std::string commandLine = CommandLine(settings_.databaseInstallerFolder + "\\setup.exe",
                                               std::string("-s -f1") + kResponseFile);
   const DWORD installer = StartProgram(platform_.processes(), commandLine, kSwHide,
                                        "Start the database server installer");
+  bool seenRunning = false;
   std::optional<std::chrono::steady_clock::time_point> endedAt;
   while (!ServerMarkerPresent()) {
     platform_.ui().ProcessPendingEvents();  // waits up to 50 ms for an event: no busy loop
     if (!endedAt) {
-      if (IsProcessRunning(platform_.sysinfo(), platform_.processes(), installer)) continue;
+      if (IsProcessRunning(platform_.sysinfo(), platform_.processes(), installer)) {
+        seenRunning = true;
+        continue;
+      }
+      if (!seenRunning) continue;
       endedAt = options_.now();
     }
     if (options_.now() - *endedAt >= options_.installerGrace) {
-      throw Error("Install the database server: the installer ended without creating " +
-                      settings_.installDrive + "\\mysql\\Scripts",
-                  commandLine, kErrorPathNotFound);
+      throw Error(InstallerEndedWithoutMarker(), commandLine, kErrorPathNotFound);
     }
   }
+}
+
+std::string Installation::InstallerEndedWithoutMarker() const {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(options_.installerGrace).count();
+  return "Install the database server: the installer was seen running and has ended, but " +
+         settings_.installDrive + kServerMarker + " did not appear within " +
+         std::to_string(seconds) + " seconds of its end";
 }
 
 void Installation::StartServer() {
@@ -167,8 +183,8 @@ void Installation::CopyDatabaseFiles() {
 void Installation::CopyDriverFiles() {
   for (const DriverFile& file : kDriverFiles) {
     // Errors ignored, each file by itself: the driver is registered all the same.
-    platform_.files().CopyFileA(settings_.mediaFolder + file.source,
-                                QuerySystemFolder(platform_.sysinfo()) + file.target);
+    CopyWithNormalAttributes(platform_.files(), settings_.mediaFolder + file.source,
+                             QuerySystemFolder(platform_.sysinfo()) + file.target);
   }
 }
 

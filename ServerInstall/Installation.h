@@ -19,9 +19,9 @@ inline constexpr char kResponseFile[] = "C:\\Setup.iss";
 // How the wait for the database server gives up. The defaults are what the wizard uses; tests
 // pass a clock they move themselves.
 struct InstallationOptions {
-  // Time allowed for the server's folder to appear after its installer has ended: an installer
-  // may end a moment before the last folder it creates shows on disk.
-  std::chrono::milliseconds installerGrace{5000};
+  // Time allowed for the server's folder to appear after its installer was seen ending: an
+  // installer may end well before the last folder it creates shows on disk.
+  std::chrono::milliseconds installerGrace{30000};
   std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
 };
 
@@ -49,6 +49,7 @@ class Installation {
   void SetValue(int value);
   bool ServerMarkerPresent();
   void InstallDatabaseServer();
+  std::string InstallerEndedWithoutMarker() const;
   void StartServer();
   void CopyDatabaseFiles();
   void CopyDriverFiles();

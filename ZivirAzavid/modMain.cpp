@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Handover.h"
+#include "NormalCopy.h"
 #include "ProcessWatch.h"
 #include "ProgramMain.h"
 #include "StartProgram.h"
@@ -39,13 +40,14 @@ std::string SystemFolder(Platform& platform) {
   return AppendBackslash(QuerySystemFolderBare(platform.sysinfo()));
 }
 
-// One support file into the system folder. Any failure, also while forming the paths, only
-// abandons this copy: the wizard can still run with the files a previous run left.
+// One support file into the system folder, replaceable by a later installation. Any failure,
+// also while forming the paths, only abandons this copy: the wizard can still run with the
+// files a previous run left.
 void CopySupportFile(Platform& platform, const char* mediaPath, const char* systemName) {
   try {
     const std::string from = MediaFolder(platform) + mediaPath;
     const std::string to = SystemFolder(platform) + systemName;
-    platform.files().CopyFileA(from, to);
+    CopyWithNormalAttributes(platform.files(), from, to);
   } catch (const std::exception&) {
   }
 }

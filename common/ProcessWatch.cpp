@@ -65,19 +65,25 @@ bool FoundInSnapshot(Processes& processes, DWORD processId) {
   return false;
 }
 
-bool FirstModuleReadable(Processes& processes, DWORD processId) {
+// A process that has just been started can be opened before its modules can be read (the
+// platform answers with an error for some milliseconds): it is running all the same. Only a
+// process that cannot be opened, at either look, has ended.
+bool OpensWithItsFirstModule(Processes& processes, DWORD processId) {
   HMODULE firstModule = 0;
   DWORD bytesNeeded = 0;
   {
     const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, kFalse, processId));
+    if (process.get() == kNullHandle) return false;
     if (!processes.PsapiEnumProcessModules(process.get(), &firstModule, sizeof firstModule,
                                            &bytesNeeded)) {
-      return false;
+      return true;
     }
   }
   const OwnedHandle process(processes, processes.OpenProcess(kOpenAccess, kFalse, processId));
+  if (process.get() == kNullHandle) return false;
   MODULEINFO info{};
-  return processes.PsapiGetModuleInformation(process.get(), firstModule, &info, sizeof info) != 0;
+  processes.PsapiGetModuleInformation(process.get(), firstModule, &info, sizeof info);
+  return true;
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ bool FirstModuleReadable(Processes& processes, DWORD processId) {
 bool IsProcessRunning(SysInfo& sysinfo, Processes& processes, DWORD processId) {
   const std::string label = PlatformLabel(sysinfo);
   if (label == "Win9x") return FoundInSnapshot(processes, processId);
-  if (label == "WinNT") return FirstModuleReadable(processes, processId);
+  if (label == "WinNT") return OpensWithItsFirstModule(processes, processId);
   return false;
 }
 

@@ -305,9 +305,9 @@ HANDLE FakePlatform::OpenProcess(DWORD access, BOOL /*inheritHandle*/, DWORD pro
   return machine_.OpenProcessHandle(processId);
 }
 
-bool FakePlatform::StillRunning(HANDLE process) const {
+bool FakePlatform::ModulesReadable(HANDLE process) const {
   const std::optional<DWORD> pid = machine_.ProcessOf(process);
-  return pid && running.count(*pid);
+  return pid && running.count(*pid) && !loadingModules.count(*pid);
 }
 
 BOOL FakePlatform::PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,
@@ -315,7 +315,7 @@ BOOL FakePlatform::PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWO
   Call call(record_, "EnumProcessModules", {}, {});
   if (psapiMissing) call.Mark(kErrorProcNotFound);
   BindPsapi(psapiMissing, "EnumProcessModules");
-  if (call.injected || !StillRunning(process)) return call.Bool(false);
+  if (call.injected || !ModulesReadable(process)) return call.Bool(false);
   return call.Bool(rules::FillModuleList(modules, cb, cbNeeded));
 }
 
@@ -324,7 +324,7 @@ BOOL FakePlatform::PsapiGetModuleInformation(HANDLE process, HMODULE module, MOD
   Call call(record_, "GetModuleInformation", {}, {});
   if (psapiMissing) call.Mark(kErrorProcNotFound);
   BindPsapi(psapiMissing, "GetModuleInformation");
-  if (call.injected || !StillRunning(process)) return call.Bool(false);
+  if (call.injected || !ModulesReadable(process)) return call.Bool(false);
   return call.Bool(rules::FillModuleInformation(module, info, cb));
 }
 

@@ -106,6 +106,8 @@ class FakePlatform final : public Platform,
   std::map<DWORD, std::string> running;
   void EndProcess(DWORD pid) { running.erase(pid); }
   std::set<DWORD> unopenable;  // OpenProcess fails for these ids
+  // Processes just started: they can be opened, but their modules cannot be read yet.
+  std::set<DWORD> loadingModules;
   bool psapiMissing = false;   // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
   // Snapshots and process handles not yet closed.
   int OpenHandleCount() const { return machine_.OpenHandleCount(); }
@@ -154,7 +156,7 @@ class FakePlatform final : public Platform,
   std::string ProgramFolder() override;
 
  private:
-  bool StillRunning(HANDLE process) const;
+  bool ModulesReadable(HANDLE process) const;  // running, and its modules loaded
 
   CallRecord record_{calls};
   FakeMachine machine_;

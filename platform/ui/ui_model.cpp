@@ -40,12 +40,14 @@ void Control::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   Changed();
+  window_.DropFocusIfUnfit();
 }
 
 void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   Changed();
+  window_.DropFocusIfUnfit();
 }
 
 bool Control::IsShown() const {
@@ -118,6 +120,19 @@ void Control::Click() {
 
 void Control::SetFocus() { window_.SetFocus(this); }
 
+bool Control::CanTakeFocus() const {
+  switch (kind()) {
+    case Kind::PushButton:
+    case Kind::OptionButton:
+    case Kind::TextBox:
+    case Kind::DriveList:
+    case Kind::RichText:
+      return enabled_ && IsShown();
+    default:
+      return false;
+  }
+}
+
 void Control::AttachPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
 
 Window::Window(Backend& backend, WindowDef def, const std::vector<ControlDef>& layout)
@@ -166,8 +181,7 @@ void Window::Show() {
   shown_ = true;
   journal::Caption(caption_);  // a script learns that the window is up, and under which caption
   for (Control* control : TabOrder()) {
-    const Kind kind = control->kind();
-    if (kind != Kind::Frame && kind != Kind::Label && control->enabled() && control->IsShown()) {
+    if (control->CanTakeFocus()) {
       focus_ = control;
       break;
     }
@@ -183,7 +197,14 @@ void Window::Close() {
 }
 
 void Window::SetFocus(Control* control) {
+  if (control && !control->CanTakeFocus()) return;
   focus_ = control;
+  Changed();
+}
+
+void Window::DropFocusIfUnfit() {
+  if (!focus_ || focus_->CanTakeFocus()) return;
+  focus_ = nullptr;
   Changed();
 }
 
@@ -192,12 +213,18 @@ void Window::KeyDown(int keyCode) {
 }
 
 void Window::PressEnter() {
-  for (const auto& control : controls_) {
-    if (control->def().isDefault) {
-      control->Click();
-      return;
-    }
+  if (focus_ && focus_->kind() == Kind::PushButton) {
+    focus_->Click();
+  } else if (Control* button = DefaultButton()) {
+    button->Click();  // does nothing while it is disabled
   }
+}
+
+Control* Window::DefaultButton() const {
+  for (const auto& control : controls_) {
+    if (control->def().isDefault) return control.get();
+  }
+  return nullptr;
 }
 
 void Window::RequestClose() {

@@ -44,7 +44,6 @@ TEST(IsProcessRunningTest, AnswersByFamilyAndClosesEveryHandle) {
       "CloseHandle(process)", "OpenProcess(0x410, 200)", "GetModuleInformation()",
       "CloseHandle(process)"};
   const std::vector<std::string> ntUnopenable = {"GetVersionExA()", "OpenProcess(0x410, 200) -> 0",
-                                                 "EnumProcessModules() -> 0",
                                                  "CloseHandle(0) -> 0"};
   const WatchRow rows[] = {
       {"Win32 family", Family(0), 200, false, {"GetVersionExA()"}},
@@ -91,13 +90,20 @@ TEST(IsProcessRunningTest, AnswersByFamilyAndClosesEveryHandle) {
        ntUnopenable},
       {"NT: cannot be opened", Family(2, [](FakePlatform& fake) { fake.unopenable = {200}; }), 200,
        false, ntUnopenable},
-      {"NT: first module unreadable",
+      // Right after its start a process opens before its modules can be read.
+      {"NT: just started, modules not listed yet",
+       Family(2, [](FakePlatform& fake) { fake.loadingModules = {200}; }),
+       200,
+       true,
+       {"GetVersionExA()", "OpenProcess(0x410, 200)", "EnumProcessModules() -> 0",
+        "CloseHandle(process)"}},
+      {"NT: just started, first module not readable yet",
        Family(2,
               [](FakePlatform& fake) {
-                fake.FailCall("GetModuleInformation", platform::kErrorAccessDenied);
+                fake.FailCall("GetModuleInformation", platform::kErrorInvalidHandle);
               }),
        200,
-       false,
+       true,
        {"GetVersionExA()", "OpenProcess(0x410, 200)", "EnumProcessModules()",
         "CloseHandle(process)", "OpenProcess(0x410, 200)", "GetModuleInformation() -> 0",
         "CloseHandle(process)"}},

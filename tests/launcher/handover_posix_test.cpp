@@ -140,6 +140,31 @@ TEST_F(HandoverTest, StartsTheWizardWithTheSwitchAndDisarmsSetupOnce) {
   EXPECT_EQ(ReadValue(kRunKey, "SetupOnce"), "");
 }
 
+// A read-only medium, and read-only copies an older one left: both runtime files are replaced
+// and left writable, so that the next installation can replace them too.
+TEST_F(HandoverTest, RuntimeFilesOfAnEarlierInstallationAreReplacedAndLeftWritable) {
+  const fs::path system = machine_ / "drives" / "c" / "WINDOWS" / "system32";
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const char* name : {"MSVBVM60.DLL", "RICHTX32.OCX"}) {
+    std::ofstream(system / name) << "old";
+    fs::permissions(system / name, readOnly);
+  }
+  for (const char* name : {"MSVBVM60.DL_", "RICHTX32.OC_"}) {
+    fs::permissions(medium_ / "Support" / name, readOnly);
+  }
+
+  const int status = RunLauncher();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kExitNormal);
+  EXPECT_EQ(SystemFile("MSVBVM60.DLL"), "runtime");
+  EXPECT_EQ(SystemFile("RICHTX32.OCX"), "control");
+  for (const char* name : {"MSVBVM60.DLL", "RICHTX32.OCX"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(fs::status(system / name).permissions() & fs::perms::owner_write, fs::perms::none);
+  }
+  RecordedLines(2);  // the started programs are done before the machine goes
+}
+
 TEST_F(HandoverTest, RebootDuringTheDataAccessInstallResumesAtTheNextLogon) {
   ::setenv("ZENLO_MDAC_REBOOT", "1", 1);
   const int status = RunLauncher();

@@ -100,10 +100,14 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
       kAnnounceBox,
       "ProgramFolder()",
       "GetSystemDirectoryA()",
+      "SetFileAttributesA(C:\\WINDOWS\\system32\\MSVBVM60.DLL, 0x80) -> 2",
       "CopyFileA(D:\\Support\\MSVBVM60.DL_, C:\\WINDOWS\\system32\\MSVBVM60.DLL)",
+      "SetFileAttributesA(C:\\WINDOWS\\system32\\MSVBVM60.DLL, 0x80)",
       "ProgramFolder()",
       "GetSystemDirectoryA()",
+      "SetFileAttributesA(C:\\WINDOWS\\system32\\RICHTX32.OCX, 0x80) -> 2",
       "CopyFileA(D:\\Support\\RICHTX32.OC_, C:\\WINDOWS\\system32\\RICHTX32.OCX)",
+      "SetFileAttributesA(C:\\WINDOWS\\system32\\RICHTX32.OCX, 0x80)",
       "GetSystemDirectoryA()",
       "GetSystemDirectoryA()",
       kRegsvr32Start,
@@ -123,10 +127,10 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
       "RegDeleteValueA(" + kRunKey + ", SetupOnce)",
       "RegCloseKey(" + kRunKey + ")",
   };
-  EXPECT_EQ(machine.fake.CallsNamed({"MessageBoxA", "ProgramFolder", "GetSystemDirectoryA",
-                                     "CopyFileA", "StartProcess", "RegCreateKeyA", "RegOpenKeyA",
-                                     "RegSetValueExA", "RegDeleteValueA", "RegCloseKey",
-                                     "GetVersionExA", "ProcessPendingEvents"}),
+  EXPECT_EQ(machine.fake.CallsNamed(
+                {"MessageBoxA", "ProgramFolder", "GetSystemDirectoryA", "SetFileAttributesA",
+                 "CopyFileA", "StartProcess", "RegCreateKeyA", "RegOpenKeyA", "RegSetValueExA",
+                 "RegDeleteValueA", "RegCloseKey", "GetVersionExA", "ProcessPendingEvents"}),
             expected);
 
   const FakePlatform& fake = machine.fake;
@@ -159,6 +163,21 @@ TEST(LauncherTest, InstallerThatEndsAtOnceIsPolledOnce) {
       machine.fake.CallsNamed({"StartProcess", "GetVersionExA"}),
       (std::vector<std::string>{kRegsvr32Start, "StartProcess(\"D:\\tools\\mdac_typ.exe\", 0)",
                                 "GetVersionExA()", kWizardStart}));
+}
+
+// Right after its start the installer opens but its modules cannot be read yet: the first poll
+// must not take that for its end.
+TEST(LauncherTest, InstallerWhoseModulesCannotBeReadYetIsWaitedFor) {
+  Machine machine({.pollsUntilInstallerEnds = 1});
+  const auto play = machine.fake.onStart;
+  machine.fake.onStart = [&](const FakePlatform::Started& started) {
+    play(started);
+    if (started.program.ends_with("mdac_typ.exe")) machine.fake.loadingModules = {started.pid};
+  };
+
+  ASSERT_EQ(machine.Run(), kExitNormal);
+  EXPECT_EQ(machine.fake.fakeUi().processEventsCount, 1);
+  EXPECT_EQ(machine.fake.CallsNamed({"ProcessPendingEvents", "StartProcess"}).back(), kWizardStart);
 }
 
 // Where the medium lies decides every path; quoting keeps blanks from picking another program.
@@ -198,33 +217,53 @@ TEST(LauncherTest, FormsEveryPathFromTheMediaFolder) {
   }
 }
 
-TEST(LauncherTest, FailedCopiesAreSkippedEachByItself) {
+// The medium is read-only, and so are the copies an older medium left: each copy replaces them
+// and leaves normal attributes. Whatever fails, only that copy is skipped, without a word.
+TEST(LauncherTest, CopiesReplaceEarlierFilesAndFailuresAreSkippedEachByItself) {
+  using platform::kFileAttributeNormal;
+  constexpr DWORD kReadOnly = platform::kFileAttributeReadOnly | platform::kFileAttributeArchive;
   const std::string msvbvm60 = "C:\\WINDOWS\\system32\\MSVBVM60.DLL";
   const std::string richtx32 = "C:\\WINDOWS\\system32\\RICHTX32.OCX";
+  const auto readOnlyEarlierCopies = [=](FakePlatform& fake) {
+    for (const char* file : {"Support\\MSVBVM60.DL_", "Support\\RICHTX32.OC_"}) {
+      fake.PutFile(std::string("D:\\") + file, file, kReadOnly);
+    }
+    fake.PutFile(msvbvm60, "old runtime", kReadOnly);
+    fake.PutFile(richtx32, "old control", kReadOnly);
+  };
   struct Row {
     std::string name;
     std::function<void(FakePlatform&)> arrange;
     std::optional<std::string> msvbvm60, richtx32;  // the system folder's files afterwards
+    DWORD attributes;                               // of those files that are there
   };
   const Row rows[] = {
+      {"read-only copies of an earlier installation", readOnlyEarlierCopies,
+       "Support\\MSVBVM60.DL_", "Support\\RICHTX32.OC_", kFileAttributeNormal},
+      {"earlier copies that cannot be made writable",
+       [=](FakePlatform& fake) {
+         readOnlyEarlierCopies(fake);
+         fake.FailCall("SetFileAttributesA", platform::kErrorAccessDenied);
+       },
+       "old runtime", "old control", kReadOnly},
       {"support files missing",
        [](FakePlatform& fake) {
          fake.DeleteFileA("D:\\Support\\MSVBVM60.DL_");
          fake.DeleteFileA("D:\\Support\\RICHTX32.OC_");
        },
-       std::nullopt, std::nullopt},
+       std::nullopt, std::nullopt, kFileAttributeNormal},
       {"destinations in use",
        [&](FakePlatform& fake) {
          fake.PutFile(msvbvm60, "old runtime");
          fake.PutFile(richtx32, "old control");
          fake.FailCall("CopyFileA", 32);  // ERROR_SHARING_VIOLATION
        },
-       "old runtime", "old control"},
+       "old runtime", "old control", kFileAttributeNormal},
       {"only the first copy fails",
        [](FakePlatform& fake) {
          fake.FailCall("CopyFileA", platform::kErrorAccessDenied, "D:\\Support\\MSVBVM60.DL_");
        },
-       std::nullopt, "Support\\RICHTX32.OC_"},
+       std::nullopt, "Support\\RICHTX32.OC_", kFileAttributeNormal},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -235,6 +274,11 @@ TEST(LauncherTest, FailedCopiesAreSkippedEachByItself) {
     EXPECT_EQ(machine.fake.fakeUi().boxes.size(), 2u);
     EXPECT_EQ(machine.fake.FileBytes(msvbvm60), row.msvbvm60);
     EXPECT_EQ(machine.fake.FileBytes(richtx32), row.richtx32);
+    for (const std::string& file : {msvbvm60, richtx32}) {
+      if (machine.fake.Exists(file)) {
+        EXPECT_EQ(machine.fake.Attributes(file), row.attributes) << file;
+      }
+    }
     EXPECT_EQ(machine.fake.CallsNamed({"StartProcess"}).front(), kRegsvr32Start);
     EXPECT_TRUE(machine.WizardStarted());
   }

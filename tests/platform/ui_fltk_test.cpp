@@ -1,4 +1,5 @@
-// The FLTK backend on a real display: geometry, key preview, Enter, access keys, message boxes.
+// The FLTK backend on a real display: geometry, key preview, Enter and the focus, access keys,
+// message boxes.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -66,15 +67,16 @@ std::vector<ControlDef> Layout() {
   ControlDef ok = Row("CmdOk", Kind::PushButton, "", 3150, 2400, 1035, 330, "&OK", 4);
   ok.isDefault = true;
   ControlDef line = Row("Line1", Kind::Line, "", 15, 2250, 4485, 2250);
+  // The buttons first, as in the wizard: FLTK offers a lost focus to the first child that takes it.
   return {
+      Row("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
+      ok,
       Row("Fra", Kind::Frame, "", 150, 150, 4200, 1950),
       Row("Lbl", Kind::Label, "Fra", 150, 300, 1500, 240, "Name"),
       Row("Txt", Kind::TextBox, "Fra", 1800, 300, 2100, 315, "", 0),
       Row("OptA", Kind::OptionButton, "Fra", 150, 900, 1500, 240, "Option &A", 1),
       Row("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
       Row("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
-      ok,
-      Row("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
       line,
   };
 }
@@ -186,20 +188,70 @@ TEST_F(FltkWindow, PassesThatNeverWaitStillDeliverInput) {
                         }));
 }
 
-TEST_F(FltkWindow, EnterPressesTheDefaultButtonOnlyWhileEnabled) {
+// Enter goes where the model says: the focused push button, else the default one while it is
+// enabled. FLTK must not hand the focus of a disabled or hidden control to a button of its own
+// choice, or Enter would press that button.
+TEST_F(FltkWindow, EnterPressesTheFocusedButtonElseTheEnabledDefault) {
+  struct Step {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> clicks;
+  };
+  Control& ok = (*this)["CmdOk"];
+  Control& help = (*this)["CmdHelp"];
+  const Step steps[] = {
+      {"a disabled default ignores Enter",
+       [&] {
+         (*this)["Txt"].SetFocus();
+         ok.SetEnabled(false);
+       },
+       {}},
+      {"a focused push button takes Enter itself",
+       [&] {
+         ok.SetEnabled(true);
+         help.SetFocus();
+       },
+       {"CmdHelp"}},
+      {"the focus in a text box: the default button",
+       [&] { (*this)["Txt"].SetFocus(); },
+       {"CmdOk"}},
+      {"the focused button disabled: its focus goes to no other button",
+       [&] {
+         help.SetFocus();
+         help.SetEnabled(false);
+       },
+       {"CmdOk"}},
+      {"the frame of the focused option hidden",
+       [&] {
+         help.SetEnabled(true);
+         (*this)["OptA"].SetFocus();
+         (*this)["Fra"].SetVisible(false);
+       },
+       {"CmdOk"}},
+  };
   window_->Show();
   (*this)["Txt"].SetFocus();
-  (*this)["CmdOk"].SetEnabled(false);
   {
-    Typist typist(Title(), "Return y");
-    ASSERT_TRUE(PumpUntil([&] { return (*this)["Txt"].text() == "y"; }));
+    Typist typist(Title(), "F2");  // the window has had the keyboard once
+    ASSERT_TRUE(PumpUntil([&] { return !keys_.empty(); }));
   }
-  EXPECT_TRUE(clicks_.empty());
-  (*this)["CmdOk"].SetEnabled(true);
-  (*this)["CmdHelp"].SetFocus();  // Enter still means the default button
-  Typist typist(Title(), "Return");
-  ASSERT_TRUE(PumpUntil([&] { return !clicks_.empty(); }));
-  EXPECT_EQ(clicks_, (std::vector<std::string>{"CmdOk"}));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.arrange();
+    // FLTK's focus is the model's; without one, no control has it.
+    Control* focus = window_->focus();
+    for (const auto& control : window_->controls()) {
+      if (control.get() == focus) continue;
+      EXPECT_NE(Fl::focus(), backend_.WidgetOf(*control)) << "FLTK focused " << control->name();
+    }
+    clicks_.clear();
+    keys_.clear();
+    {
+      Typist typist(Title(), "Return F2");  // F2 arrives after Enter has been handled
+      ASSERT_TRUE(PumpUntil([&] { return !keys_.empty() && keys_.back() == kKeyF1 + 1; }));
+    }
+    EXPECT_EQ(clicks_, step.clicks);
+  }
 }
 
 TEST_F(FltkWindow, AltWithAnAccessKeySelectsAndTabFollowsTheTabOrder) {

@@ -1,4 +1,5 @@
-// The control model's rules without a screen: option groups, clicks, Enter, drives, the journal.
+// The control model's rules without a screen: option groups, clicks, Enter and the focus,
+// drives, the journal.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/ui.h"
@@ -106,18 +108,79 @@ TEST(UiModel, UserClickReachesOnlyEnabledShownControls) {
   }
 }
 
-TEST(UiModel, EnterPressesTheDefaultButtonOnlyWhileEnabled) {
-  NullBackend backend;
-  ControlDef next = Def("CmdNext", Kind::PushButton);
-  next.isDefault = true;
-  Window window(backend, {}, {Def("CmdBack", Kind::PushButton), next});
-  ClickCounter counter(window);
+// Enter as the platform's dialogs take it, and a focus that never moves on by itself: when the
+// focused control can no longer have it, no control has it, so Enter cannot reach a push button
+// that the person did not choose.
+TEST(UiModel, EnterPressesTheFocusedPushButtonElseTheEnabledDefault) {
+  struct Row {
+    const char* what;
+    const char* focus;  // "": none
+    std::vector<const char*> disable, hide;
+    const char* focusAfter;  // "": none
+    const char* pressed;     // "": nothing
+  };
+  const Row rows[] = {
+      {"the default button has the focus", "CmdNext", {}, {}, "CmdNext", "CmdNext"},
+      {"another push button has the focus", "CmdCancel", {}, {}, "CmdCancel", "CmdCancel"},
+      {"a text box has the focus", "Txt", {}, {}, "Txt", "CmdNext"},
+      {"an option button has the focus", "Opt", {}, {}, "Opt", "CmdNext"},
+      {"no control has the focus", "", {}, {}, "", "CmdNext"},
+      {"a disabled default ignores Enter", "Txt", {"CmdNext"}, {}, "Txt", ""},
+      {"the focused button disabled: no other button gets the focus",
+       "CmdCancel",
+       {"CmdCancel"},
+       {},
+       "",
+       "CmdNext"},
+      {"the focused default disabled", "CmdNext", {"CmdNext"}, {}, "", ""},
+      {"the focused button hidden", "CmdCancel", {}, {"CmdCancel"}, "", "CmdNext"},
+      {"the frame of the focused option hidden", "Opt", {}, {"Fra"}, "", "CmdNext"},
+      {"a change elsewhere keeps the focus",
+       "CmdCancel",
+       {"Txt"},
+       {"Fra"},
+       "CmdCancel",
+       "CmdCancel"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NullBackend backend;
+    ControlDef next = Def("CmdNext", Kind::PushButton);
+    next.isDefault = true;
+    next.tabIndex = 0;
+    Window window(backend, {},
+                  {Def("Fra", Kind::Frame), next, Def("CmdCancel", Kind::PushButton),
+                   Def("Txt", Kind::TextBox, "Fra"), Def("Opt", Kind::OptionButton, "Fra")});
+    window.Show();
+    window.SetFocus(*row.focus ? &window[row.focus] : nullptr);
+    for (const char* name : row.disable) window[name].SetEnabled(false);
+    for (const char* name : row.hide) window[name].SetVisible(false);
+    ClickCounter counter(window);
 
-  window.PressEnter();
-  window["CmdNext"].SetEnabled(false);
-  window.PressEnter();
-  EXPECT_EQ(counter.clicks["CmdNext"], 1);
-  EXPECT_EQ(counter.clicks["CmdBack"], 0);
+    window.PressEnter();
+    EXPECT_EQ(window.focus(), *row.focusAfter ? &window[row.focusAfter] : nullptr);
+    std::map<std::string, int> expected;
+    if (*row.pressed) expected[row.pressed] = 1;
+    EXPECT_EQ(counter.clicks, expected);
+  }
+}
+
+TEST(UiModel, FocusGoesOnlyToControlsThatCanTakeIt) {
+  NullBackend backend;
+  Window window(backend, {},
+                {Def("Fra", Kind::Frame), Def("Lbl", Kind::Label), Def("Cmd", Kind::PushButton),
+                 Def("Txt", Kind::TextBox, "Fra"), Def("Drive1", Kind::DriveList)});
+  window["Cmd"].SetFocus();
+  window["Drive1"].SetEnabled(false);
+  window["Fra"].SetVisible(false);
+  for (const char* refused : {"Fra", "Lbl", "Drive1", "Txt"}) {
+    SCOPED_TRACE(refused);
+    window[refused].SetFocus();
+    EXPECT_EQ(window.focus(), &window["Cmd"]);
+  }
+  window["Drive1"].SetEnabled(true);
+  window["Drive1"].SetFocus();
+  EXPECT_EQ(window.focus(), &window["Drive1"]);
 }
 
 TEST(UiModel, IsShownFollowsEveryContainer) {

@@ -2,6 +2,7 @@
 // and Finish.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,26 @@ TEST_F(RunWizardTest, WhileInstallingTheCloseBoxIsIgnoredAndF1StillWorks) {
   EXPECT_EQ(fake.CallsNamed({"StartProcess"})[1], kStartProcessNotepad);
   EXPECT_EQ(fake.fakeUi().boxes.size(), 1u);  // the completion message only
   EXPECT_FALSE(SetupOnceExists());
+}
+
+// A handler that fails during the installation's wait stops the installation where it is, as
+// any failure of the installation does; the close-box guard stays in force until then.
+TEST_F(RunWizardTest, AHandlerFailingWhileInstallingStopsTheInstallationWithTheErrorReport) {
+  PutMedium();
+  fake.onStart = [](const FakePlatform::Started& started) {
+    if (started.commandLine.starts_with("Notepad")) throw std::runtime_error("viewer crashed");
+  };
+  fake.fakeUi().onProcessEvents = [&] {
+    Window().KeyDown(ui::kKeyF1);
+    ADD_FAILURE() << "the installation went on after the failure";
+  };
+  EXPECT_EQ(Run(ThroughFinish()), kExitErrorReport);
+  EXPECT_TRUE(SetupOnceExists());
+  EXPECT_EQ(fake.fakeUi().processEventsCount, 1);
+  EXPECT_EQ(fake.CallsNamed({"StartProcess"}).size(), 2u);  // tool, viewer; no post-installation
+  ASSERT_EQ(fake.fakeUi().boxes.size(), 1u);  // no completion message, only the report
+  EXPECT_NE(fake.fakeUi().boxes[0].text.find("viewer crashed"), std::string::npos)
+      << fake.fakeUi().boxes[0].text;
 }
 
 TEST_F(RunWizardTest, AFailedInstallationEndsWithTheErrorReportAndKeepsSetupOnce) {

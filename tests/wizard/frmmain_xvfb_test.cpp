@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,25 +163,38 @@ class WizardOnScreen : public ::testing::Test {
           ".png'");
   }
 
+  // Replaces the machine's Notepad by a script that notes its arguments in the returned file, so
+  // that a test sees exactly what Help started, or that it started nothing.
+  fs::path NoteNotepad() const {
+    const fs::path noted = folder_ / "notepad-arguments";
+    const fs::path notepad = folder_ / "machine" / "drives" / "c" / "WINDOWS" / "notepad.exe";
+    fs::remove(notepad);
+    std::ofstream(notepad) << "#!/bin/sh\nprintf '%s' \"$*\" > '" << noted.string() << "'\n";
+    fs::permissions(notepad, fs::perms::owner_all);
+    return noted;
+  }
+
   zenlo::testing::ScratchFolder scratch_{"zenlo-wizard"};
   const fs::path folder_ = scratch_.path();
 };
 
-TEST_F(WizardOnScreen, KeyboardWalksThePagesAndCancelEndsTheProgram) {
+TEST_F(WizardOnScreen, KeyboardWalksThePagesAndEnterOnAFocusedCancelAsks) {
   auto program = Start({"/S:R7KP25HW41"});
   const auto window = FindWindow(kWizardPattern);
   ASSERT_TRUE(window) << "no wizard window";
+  const fs::path noted = NoteNotepad();
   Screenshot(*window, 0);
 
   struct Step {
     const char* keys;
     int page;
   };
-  // Enter presses Next, the default button, unless Next is disabled; Alt with the underlined
-  // letter presses that control.
+  // Enter presses Next, the default button, unless Next is disabled (and then nothing else: the
+  // focus that Next loses goes to no other button, so Space presses nothing either); Alt with the
+  // underlined letter presses that control.
   const Step steps[] = {
-      {"Return", 1},       {"Return", 1},  // Next is disabled until the license is accepted
-      {"alt+a Return", 2}, {"Return", 3}, {"alt+b", 2}, {"alt+n", 3},
+      {"Return", 1},       {"space Return", 1},  // Next is disabled until the license is accepted
+      {"alt+a Return", 2}, {"Return", 3},       {"alt+b", 2}, {"alt+n", 3},
   };
   int page = 0;
   for (const Step& step : steps) {
@@ -193,13 +207,36 @@ TEST_F(WizardOnScreen, KeyboardWalksThePagesAndCancelEndsTheProgram) {
     if (step.page != page) Screenshot(*window, page = step.page);
   }
 
-  PressKeys(*window, "alt+c");
-  EXPECT_TRUE(WaitForJournalLine(
-      "msgbox\tZenlo Server\t34\tAre you sure you want to cancel Zenlo Server installation?"));
-  const auto question = FindWindow(kBoxPattern);
-  ASSERT_TRUE(question) << "no cancel question";
-  PressKeys(*question, "y");
+  // No control has the focus now (Enter and Alt moved none); Tab goes Next, Back, Cancel. Enter
+  // on the focused Cancel asks the cancel question rather than starting the installation, and
+  // so does Space.
+  const std::string question =
+      "msgbox\tZenlo Server\t34\tAre you sure you want to cancel Zenlo Server installation?";
+  PressKeys(*window, "Tab Tab Tab Return");
+  ASSERT_TRUE(WaitForJournalLine(question));
+  auto box = FindWindow(kBoxPattern);
+  ASSERT_TRUE(box) << "no cancel question";
+  PressKeys(*box, "n");
+  ASSERT_TRUE(WaitFor<bool>([&]() -> std::optional<bool> {
+    if (Shell("xdotool search --name '" + std::string(kBoxPattern) + "' 2>/dev/null").empty()) {
+      return true;
+    }
+    return std::nullopt;
+  })) << "the cancel question stays open";
+  PressKeys(*window, "space");
+  ASSERT_TRUE(WaitFor<bool>([&]() -> std::optional<bool> {
+    const std::vector<std::string> lines = JournalLines();
+    if (std::count(lines.begin(), lines.end(), question) == 2) return true;
+    return std::nullopt;
+  })) << "Space on Cancel did not ask";
+  box = FindWindow(kBoxPattern);
+  ASSERT_TRUE(box) << "no second cancel question";
+  PressKeys(*box, "y");
   EXPECT_EQ(program->WaitForExit(), 1);
+  EXPECT_FALSE(fs::exists(noted)) << "a key meant for no button pressed Help";
+  for (const std::string& line : JournalLines()) {
+    EXPECT_EQ(line.find("progress"), std::string::npos) << "the installation ran: " << line;
+  }
 }
 
 // The machine's Notepad is replaced by a script that notes its arguments, so the test sees
@@ -208,11 +245,7 @@ TEST_F(WizardOnScreen, F1OpensTheReadmeOfTheProgramFolderInNotepad) {
   auto program = Start({"/s:r7kp25hw41"});
   const auto window = FindWindow(kWizardPattern);
   ASSERT_TRUE(window) << "no wizard window";
-  const fs::path noted = folder_ / "notepad-arguments";
-  const fs::path notepad = folder_ / "machine" / "drives" / "c" / "WINDOWS" / "notepad.exe";
-  fs::remove(notepad);
-  std::ofstream(notepad) << "#!/bin/sh\nprintf '%s' \"$*\" > '" << noted.string() << "'\n";
-  fs::permissions(notepad, fs::perms::owner_all);
+  const fs::path noted = NoteNotepad();
 
   PressKeys(*window, "Return F1");
   ASSERT_TRUE(WaitForName(*window, std::string(kTitle) + " - Step 1"));

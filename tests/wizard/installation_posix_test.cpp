@@ -177,6 +177,68 @@ TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) 
   EXPECT_EQ(screen.boxes[0].text, "Installation Completed");
 }
 
+// A family the watch does not know: it never sees the installer, which is then waited for by its
+// folder alone, however short the time allowed after an installer seen ending.
+TEST_F(PosixInstallationTest, AnInstallerTheWatchCannotSeeIsWaitedForByItsFolder) {
+  ::setenv("ZENLO_PLATFORM_ID", "0", 1);
+  platform::posix::Options options;
+  options.machineFolder = root_ / "machine";
+  machine_ = std::make_unique<zenlo::testing::ScreenlessMachine>(options);  // reads it now
+  ::unsetenv("ZENLO_PLATFORM_ID");
+  platform::Platform& machine = machine_->platform();
+  platform::fake::FakeUi& screen = machine_->screen();
+  screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+  ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
+  modRegistry registry(machine.registry());
+  ui::Window window(screen, WizardWindow(), LastPageLayout());
+  InstallationOptions wait;
+  wait.installerGrace = std::chrono::milliseconds(0);
+
+  Installation(machine, window, settings, registry, wait).RunInstallation();
+
+  EXPECT_TRUE(fs::is_directory(Host("mysql/Scripts")));
+  EXPECT_FALSE(fs::exists(Host("Setup.iss")));
+  ASSERT_EQ(screen.boxes.size(), 1u);
+  EXPECT_EQ(screen.boxes[0].text, "Installation Completed");
+}
+
+// The medium is read-only, and so were the driver files an older installation copied from it:
+// a newer medium replaces them, and leaves them writable for the next one.
+TEST_F(PosixInstallationTest, DriverFilesOfAnEarlierInstallationAreReplacedAndLeftWritable) {
+  const fs::path systemFolder = Host("WINDOWS/system32");
+  for (const char* name : {"myodbc3.dll", "myodbc3.lib", "myodbc3d.dll"}) {
+    PutHostFile(systemFolder / name, "old driver");
+    fs::permissions(systemFolder / name, fs::perms::owner_read | fs::perms::group_read);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(medium_ / "Support")) {
+    fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read);
+  }
+  platform::Platform& machine = machine_->platform();
+  platform::fake::FakeUi& screen = machine_->screen();
+  screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+  ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
+  modRegistry registry(machine.registry());
+  ui::Window window(screen, WizardWindow(), LastPageLayout());
+
+  Installation(machine, window, settings, registry).RunInstallation();
+
+  struct Copy {
+    const char* source;
+    const char* installed;
+  };
+  for (const Copy& copy : {Copy{"myodbc3.dl_", "myodbc3.dll"}, Copy{"myodbc3.li_", "myodbc3.lib"},
+                           Copy{"myodbc3d.dl_", "myodbc3d.dll"}}) {
+    SCOPED_TRACE(copy.installed);
+    EXPECT_EQ(HostBytes(systemFolder / copy.installed),
+              HostBytes(medium_ / "Support" / copy.source));
+    DWORD attributes = 0;
+    ASSERT_EQ(machine.files().GetFileAttributesA(
+                  std::string("C:\\WINDOWS\\system32\\") + copy.installed, &attributes),
+              0u);
+    EXPECT_EQ(attributes & platform::kFileAttributeReadOnly, 0u);
+  }
+}
+
 TEST_F(PosixInstallationTest, InstallerStandInRefusesOtherArgumentsAndResponseFilesWithoutSzDir) {
   PutHostFile(Host("answers.iss"), "[SdAskDestPath-0]\r\nszDir=C:\\mysql\r\n");
   PutHostFile(Host("other.iss"), "[SdWelcome-0]\r\nszDir=C:\\mysql\r\n");

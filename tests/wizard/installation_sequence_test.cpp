@@ -104,8 +104,11 @@ TEST_F(InstallationTest, RunsEveryStepInOrderWithItsProgress) {
   for (const auto& [from, to] :
        {std::pair{"myodbc3.dl_", "myodbc3.dll"}, std::pair{"myodbc3.li_", "myodbc3.lib"},
         std::pair{"myodbc3d.dl_", "myodbc3d.dll"}}) {
-    append({"GetSystemDirectoryA()", "CopyFileA(D:\\Support\\" + std::string(from) +
-                                         ", C:\\WINDOWS\\system32\\" + to + ")"});
+    // A target that is not there yet has no attribute to clear; the copy gets normal ones.
+    const std::string target = "C:\\WINDOWS\\system32\\" + std::string(to);
+    append({"GetSystemDirectoryA()", "SetFileAttributesA(" + target + ", 0x80) -> 2",
+            "CopyFileA(D:\\Support\\" + std::string(from) + ", " + target + ")",
+            "SetFileAttributesA(" + target + ", 0x80)"});
   }
   append({"value 95"});
   append(RegWrite(kDriverList, "MySQL ODBC 3.51 Driver, REG_SZ, Installed"));
@@ -237,11 +240,12 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
        [](EngineScene& s) { s.settings.databaseInstallerFolder = "D:\\Elsewhere"; },
        "Start the database server installer", "\"D:\\Elsewhere\\setup.exe\" -s -f1C:\\Setup.iss",
        platform::kErrorFileNotFound, true},
-      {"installer ends without the server's folder",
+      {"installer seen ending without the server's folder",
        [](EngineScene& s) {
-         s.installer = {.layOutAfterPasses = InstallerPlay::kNever, .endAfterPasses = 1};
+         s.installer = {.layOutAfterPasses = InstallerPlay::kNever, .endAfterPasses = 2};
        },
-       "Install the database server: the installer ended without creating C:\\mysql\\Scripts",
+       "Install the database server: the installer was seen running and has ended, but "
+       "C:\\mysql\\Scripts did not appear",
        installer, platform::kErrorPathNotFound, true},
       {"administration tool missing",
        [](EngineScene& s) {
@@ -307,32 +311,51 @@ TEST(InstallationCompletion, AFailedFlushIsReportedInsteadOfTheCompletionBox) {
   EXPECT_EQ(scene.machine.CallsNamed({"FlushWrittenFiles"}).size(), 1u);
 }
 
-TEST(InstallationWait, GoesOnOnceTheServerFolderAppearsAndGivesUpOnlyAfterTheInstallerEnded) {
+TEST(InstallationWait, GoesOnOnceTheServerFolderAppearsAndGivesUpOnlyOnAnInstallerSeenEnding) {
   constexpr int kNever = InstallerPlay::kNever;
+  constexpr platform::DWORD kNt = platform::kVerPlatformWin32Nt;
   struct Row {
     const char* what;
     InstallerPlay installer;
+    platform::DWORD platformId;
     bool installs;
     int maxEventPasses;
   };
+  // The watch first looks after one event pass; the clock moves one second per pass.
   const Row rows[] = {
-      {"folder appears while the installer runs", {3, 3}, true, 3},
-      {"folder shows a moment after the installer ended", {4, 1}, true, 4},
-      {"a long installation is waited for", {30, 30}, true, 30},
-      {"installer ended and nothing shows within the grace", {kNever, 1}, false, 6},
-      {"installer gone at once", {kNever, 0}, false, 6},
+      {"folder appears while the installer runs", {3, 3}, kNt, true, 3},
+      {"folder shows 29 s after the installer was seen ending", {31, 2}, kNt, true, 31},
+      {"a long installation is waited for", {60, 60}, kNt, true, 60},
+      {"installer seen, ended, and nothing shows within 30 s", {kNever, 2}, kNt, false, 32},
+      {"installer gone before the watch looked: the folder alone is awaited",
+       {100, 0},
+       kNt,
+       true,
+       100},
+      {"a family the watch does not know: the folder alone is awaited",
+       {100, 50},
+       platform::kVerPlatformWin32s,
+       true,
+       100},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EngineScene scene;
     scene.installer = row.installer;
-    bool installed = true;
+    scene.machine.platformId = row.platformId;
+    std::string error;
     try {
       scene.Install();
-    } catch (const platform::Error&) {
-      installed = false;
+    } catch (const platform::Error& e) {
+      error = e.operation();
     }
-    EXPECT_EQ(installed, row.installs);
+    EXPECT_EQ(error.empty(), row.installs) << error;
+    if (!row.installs) {
+      EXPECT_NE(error.find("the installer was seen running and has ended, but "
+                           "C:\\mysql\\Scripts did not appear within 30 seconds"),
+                std::string::npos)
+          << error;
+    }
     EXPECT_EQ(scene.machine.fakeUi().boxes.size(), row.installs ? 1u : 0u);
     // Every pass of the wait processes the window's events; it never spins without them.
     EXPECT_LE(scene.eventPasses, row.maxEventPasses);
@@ -406,6 +429,30 @@ TEST(InstallationDriverFiles, EachMissingFileIsSkippedAndTheDriverRegisteredAllT
     EXPECT_EQ(scene.machine.Value(kDriverKey, "DSNHelpFile")->bytes,
               "C:\\WINDOWS\\system32\\my3dsn.hlp");
     EXPECT_EQ(scene.machine.fakeUi().boxes.size(), 1u);
+  }
+}
+
+// The medium is read-only, and so are the driver files an older medium left: the copies replace
+// them and leave normal attributes, so that a later installation can replace them in turn.
+TEST_F(InstallationTest, DriverFilesReplaceReadOnlyCopiesOfAnEarlierInstallation) {
+  constexpr platform::DWORD kReadOnly =
+      platform::kFileAttributeReadOnly | platform::kFileAttributeArchive;
+  const std::string system = "C:\\WINDOWS\\system32\\";
+  for (const char* name : {"myodbc3.dl_", "myodbc3.li_", "myodbc3d.dl_"}) {
+    machine.PutFile(std::string("D:\\Support\\") + name, std::string("new ") + name, kReadOnly);
+  }
+  for (const char* name : {"myodbc3.dll", "myodbc3.lib", "myodbc3d.dll"}) {
+    machine.PutFile(system + name, "old driver", kReadOnly);
+  }
+
+  Install();
+
+  for (const auto& [from, to] :
+       {std::pair{"myodbc3.dl_", "myodbc3.dll"}, std::pair{"myodbc3.li_", "myodbc3.lib"},
+        std::pair{"myodbc3d.dl_", "myodbc3d.dll"}}) {
+    SCOPED_TRACE(to);
+    EXPECT_EQ(machine.FileBytes(system + to), std::string("new ") + from);
+    EXPECT_EQ(machine.Attributes(system + to), kFileAttributeNormal);
   }
 }
 

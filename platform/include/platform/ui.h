@@ -131,10 +131,13 @@ class Control {
   const std::string& drive() const { return drive_; }
   void SetDrive(std::string_view drive);
 
-  // A user's click, or Enter on the default button: buttons raise click only while enabled and
-  // shown; option buttons are selected.
+  // A user's click, or Enter: buttons raise click only while enabled and shown; option buttons
+  // are selected.
   void Click();
+  // Moves the window's focus here, if the control can take it (see CanTakeFocus).
   void SetFocus();
+  // Buttons, option buttons, text boxes, drive lists and rich-text boxes, while enabled and shown.
+  bool CanTakeFocus() const;
 
   std::function<void()> onClick;
 
@@ -198,10 +201,18 @@ class Window {
 
   // Input from the user, reported by the backend.
   void KeyDown(int keyCode);  // key preview: runs onKeyDown before the control sees the key
-  void PressEnter();          // the default button, if it is enabled
-  void RequestClose();        // the close box: closes unless onCloseRequest answers false
+  // Enter, as the platform's dialogs take it: a push button with the focus is pressed itself;
+  // with the focus anywhere else (or nowhere), the default button, unless it is disabled.
+  void PressEnter();
+  void RequestClose();  // the close box: closes unless onCloseRequest answers false
 
+  // The control with the keyboard focus, or nullptr. The focus only goes where the program or
+  // the person puts it: when the focused control can no longer take it (disabled, hidden, or in
+  // a hidden frame), no control has it, rather than the next one in line, so that Enter never
+  // presses a push button the person did not choose. A backend then keeps the keyboard with the
+  // window itself.
   Control* focus() const { return focus_; }
+  // Ignored for a control that cannot take the focus.
   void SetFocus(Control* control);
   // The controls in keyboard order (tab index ascending).
   std::vector<Control*> TabOrder() const;
@@ -216,6 +227,9 @@ class Window {
  private:
   friend class Control;
   void Changed();
+  Control* DefaultButton() const;
+  // Called after a control's enabled or visible state changed.
+  void DropFocusIfUnfit();
 
   Backend& backend_;
   WindowDef def_;
@@ -237,7 +251,8 @@ class Backend {
   // Callers go through ShowMessage below, which keeps the journal.
   virtual int MessageBoxA(const std::string& text, const std::string& title, unsigned flags) = 0;
   // Handles the events that are waiting; when none is, waits up to 50 ms for one so that
-  // polling loops cost no CPU. For loops that wait for something outside the program.
+  // polling loops cost no CPU. For loops that wait for something outside the program. A failure
+  // that an event handler raises leaves through this call (and through the one below).
   virtual void ProcessPendingEvents() = 0;
   // Handles the events that are waiting (input, repaints) and returns at once when none is.
   // For loops that have work of their own, such as copying files one after another: the window

@@ -61,10 +61,38 @@ std::unique_ptr<Fl_PNG_Image> DecodePng(const std::string& name) {
 
 }  // namespace
 
+// Holds FLTK's keyboard focus while no control of the model has it. Left to itself, FLTK would
+// hand the focus of a disabled or hidden control to the next one it finds, a push button such
+// as Help, which Enter would then press. It takes the focus only when the model has none.
+class FocusSink : public Fl_Widget {
+ public:
+  FocusSink() : Fl_Widget(0, 0, 0, 0) {}
+  void draw() override {}
+  int handle(int event) override {
+    switch (event) {
+      case FL_FOCUS:
+        return wanted ? 1 : 0;
+      case FL_UNFOCUS:
+        return 1;
+      case FL_KEYBOARD:  // no control to move on from: the arrows stay here
+        return IsArrowKey(Fl::event_key()) ? 1 : 0;
+      default:
+        return 0;
+    }
+  }
+  bool wanted = false;
+
+ private:
+  static bool IsArrowKey(int key) {
+    return key == FL_Left || key == FL_Right || key == FL_Up || key == FL_Down;
+  }
+};
+
 // One shown window: its FLTK window and the peers of its controls.
 struct Host {
   ui::Window* model = nullptr;
   bool retired = false;
+  FocusSink* focusSink = nullptr;  // a child of the window
   std::vector<std::unique_ptr<Fl_PNG_Image>> icons;
   // Declared before the window so that they outlive its widgets (a text display keeps its
   // buffers until it is deleted).
@@ -167,11 +195,16 @@ class FltkBackend::Impl : public InputSink {
     if (!host.window->label() || model.caption() != host.window->label()) {
       host.window->copy_label(model.caption().c_str());
     }
-    if (!host.window->shown() || !model.focus()) return;
-    if (ControlPeer* peer = host.PeerOf(*model.focus())) {
-      Fl_Widget* widget = peer->widget();
-      if (Fl::focus() != widget && widget->visible_r() && widget->active_r()) widget->take_focus();
+    if (!host.window->shown()) return;
+    Fl_Widget* target = host.focusSink;
+    if (model.focus()) {
+      const ControlPeer* peer = host.PeerOf(*model.focus());
+      if (!peer) return;
+      target = peer->widget();
+      if (!target->visible_r() || !target->active_r()) return;
     }
+    host.focusSink->wanted = target == host.focusSink;
+    if (Fl::focus() != target) target->take_focus();
   }
 
   Host* HostOf(const ui::Window& model) const {
@@ -243,9 +276,7 @@ class FltkBackend::Impl : public InputSink {
       return true;
     }
     if (key == FL_Enter || key == FL_KP_Enter) {
-      // Always the default button (Space presses the focused one): FLTK may have moved the
-      // focus to another button when the focused one was disabled.
-      Deliver([&model] { model.PressEnter(); });
+      Deliver([&model] { model.PressEnter(); });  // the model knows which button takes it
       return true;
     }
     if ((state & FL_ALT) && code != 0) return ClickAccessKey(host, static_cast<char>(code));
@@ -326,6 +357,8 @@ void FltkBackend::Impl::Show(ui::Window& model) {
   host.window = std::make_unique<HostWindow>(TwipsToPixels(model.def().clientWidth),
                                              TwipsToPixels(model.def().clientHeight));
   host.window->color(ToFltkColor(ui::kColorWindowDefault));
+  host.focusSink = new FocusSink;
+  host.window->add(host.focusSink);
   hosts_.push_back(std::move(owned));
 
   CreatePeers(host);

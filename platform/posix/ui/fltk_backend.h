@@ -13,8 +13,10 @@ namespace platform::posix {
 
 // Draws shown windows with FLTK peers and reports the user's input to the model: key preview
 // (every key reaches Window::KeyDown before the focused control), the model's tab order, Enter
-// for the default button, Alt with an access key, and the close box. An exception raised by a
-// handler during an event is rethrown from ProcessPendingEvents(NoWait) or Run.
+// (the model decides which button takes it), Alt with an access key, and the close box. The
+// FLTK focus follows the model's; while the model has none, the window keeps the keyboard. An
+// exception raised by a handler during an event is rethrown from ProcessPendingEvents(NoWait) or
+// Run.
 //
 // The display is opened when the first window or message box is shown. Without a display a
 // window cannot be shown (ShowWindow throws platform::Error) and a message box is written to
