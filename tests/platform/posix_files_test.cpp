@@ -73,7 +73,9 @@ TEST_F(DrivesTest, HostPathsGoBackUnderTheDeepestDrive) {
   for (Row row : rows) {
     SCOPED_TRACE(row.host);
     std::replace(row.windows.begin(), row.windows.end(), '/', '\\');
-    EXPECT_EQ(platform::posix::ToWindowsPath(Machine(), row.host), row.windows);
+    std::string windows;
+    EXPECT_EQ(platform::posix::ToWindowsPath(Machine(), row.host, &windows), 0u);
+    EXPECT_EQ(windows, row.windows);
   }
 }
 
