@@ -32,4 +32,12 @@ int RunGuarded(platform::Platform& platform, const std::string& title,
   return kExitErrorReport;
 }
 
+int RunStartedProgram(platform::Platform& platform, const std::string& title,
+                      const std::function<int(platform::Platform&)>& body) {
+  return RunGuarded(platform, title, [&](platform::Platform& started) {
+    started.processes().ProgramFolder();  // throws when the folder has no Windows name
+    return body(started);
+  });
+}
+
 }  // namespace zenlo

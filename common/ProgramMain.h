@@ -27,7 +27,13 @@ std::string ErrorReportText(const std::string& program, const platform::Error& e
 int RunGuarded(platform::Platform& platform, const std::string& title,
                const std::function<int(platform::Platform&)>& body);
 
-// Opens the host platform, then RunGuarded. A machine that cannot be opened is reported on
+// RunGuarded, once the program's own folder is known to have a Windows name: a program started
+// from a folder the machine cannot name (an emulated machine's host folder named with a quote,
+// a backslash ...) stops with the error report before its first step.
+int RunStartedProgram(platform::Platform& platform, const std::string& title,
+                      const std::function<int(platform::Platform&)>& body);
+
+// Opens the host platform, then RunStartedProgram. A machine that cannot be opened is reported on
 // stderr, since no window can be shown without it.
 int RunProgram(int argc, char** argv, const std::string& title,
                const std::function<int(platform::Platform&)>& body);

@@ -1,5 +1,5 @@
-// The programs' entry on the host platform. Kept apart from RunGuarded so that tests running a
-// program's body on the fake need not link the host platform.
+// The programs' entry on the host platform. Kept apart from RunStartedProgram so that tests running
+// a program's body on the fake need not link the host platform.
 #include <iostream>
 #include <memory>
 
@@ -16,7 +16,7 @@ int RunProgram(int argc, char** argv, const std::string& title,
     std::cerr << title << ": " << error.what() << "\n";
     return kExitErrorReport;
   }
-  return RunGuarded(*host, title, body);
+  return RunStartedProgram(*host, title, body);
 }
 
 }  // namespace zenlo

@@ -45,6 +45,8 @@ std::string DescribeError(DWORD code) {
       return "There is not enough space on the disk.";
     case kErrorInsufficientBuffer:
       return "The data area passed to a system call is too small.";
+    case kErrorInvalidName:
+      return "The filename, directory name, or volume label syntax is incorrect.";
     case kErrorModNotFound:
       return "The specified module could not be found.";
     case kErrorProcNotFound:

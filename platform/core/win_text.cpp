@@ -72,6 +72,13 @@ bool LessIgnoreCase(std::string_view a, std::string_view b) {
   return fa != fb ? fa < fb : a < b;
 }
 
+bool IsWindowsName(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 ||
+           std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+  });
+}
+
 bool HasWildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }

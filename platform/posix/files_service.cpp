@@ -86,12 +86,12 @@ struct Entry {
   bool folder = false;
 };
 
-// The entries of a folder that are neither hidden nor special (sockets, devices), symlinks
-// followed; sorted as a case-insensitive listing.
+// The entries of a folder that are neither hidden nor special (sockets, devices) and whose names
+// Windows can spell, symlinks followed; sorted as a case-insensitive listing.
 DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries) {
   std::vector<Entry> found;
   const int error = ListFolder(folder, [&](const std::string& name) {
-    if (IsHiddenName(name)) return;
+    if (IsHiddenName(name) || !IsWindowsName(name)) return;
     const std::optional<struct stat> info = StatOf(folder / name);
     if (!info || !(S_ISDIR(info->st_mode) || S_ISREG(info->st_mode))) return;
     found.push_back({name, S_ISDIR(info->st_mode)});

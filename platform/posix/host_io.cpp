@@ -3,16 +3,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace platform::posix {
@@ -68,13 +73,49 @@ bool KernelCopyDeclined(int error) {
          error == EBADF || error == ETXTBSY;
 }
 
+// Temporary files of `to` are named ".NAME.zenlo-PID-COUNTER-STAMP", PID the writer's.
+std::string TemporaryPrefix(const std::filesystem::path& to) {
+  return "." + to.filename().string() + ".zenlo-";
+}
+
+// The writer's process id in a temporary file name of the target with `prefix`; nothing for
+// any other name.
+std::optional<pid_t> TemporaryWriter(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  std::array<unsigned long long, 3> fields{};  // PID, COUNTER, STAMP
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fields[i]);
+    if (error != std::errc() || end == name.data()) return std::nullopt;
+    name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+    const bool last = i + 1 == fields.size();
+    if (last ? !name.empty() : !name.starts_with('-')) return std::nullopt;
+    if (!last) name.remove_prefix(1);
+  }
+  if (fields[0] == 0 || fields[0] > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return static_cast<pid_t>(fields[0]);
+}
+
+// A killed or crashed writer leaves its temporary file behind, possibly as large as the target:
+// each replacement removes those of its own target whose writer no longer runs. A file whose
+// process id runs again (reused) stays, to be removed by a later replacement.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& to) {
+  const std::string prefix = TemporaryPrefix(to);
+  ListFolder(folder, [&](const std::string& name) {
+    const std::optional<pid_t> writer = TemporaryWriter(name, prefix);
+    if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) {
+      ::unlink((folder / name).c_str());
+    }
+  });
+}
+
 // A new hidden name beside `to`, created exclusively with 0666 less the umask.
 Fd CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& to,
                    std::string* temp) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    *temp = (folder / ("." + to.filename().string() + ".zenlo-" + std::to_string(::getpid()) + "-" +
+    *temp = (folder / (TemporaryPrefix(to) + std::to_string(::getpid()) + "-" +
                        std::to_string(counter++) + "-" + std::to_string(stamp % 100000)))
                 .string();
     Fd fd(::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -89,6 +130,7 @@ Fd CreateTemporary(const std::filesystem::path& folder, const std::filesystem::p
 int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
                       const std::function<int(int fd)>& fill) {
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
+  RemoveStaleTemporaries(folder, to);
   std::string temp;
   Fd fd = CreateTemporary(folder, to, &temp);
   if (fd.get() < 0) return errno;

@@ -21,9 +21,10 @@ int CopyFileContents(int from, int to, const CopyOptions& options = {});
 
 // Replaces `to` with a copy of `from`: its bytes, permission bits and modification time. The
 // copy is written under a hidden temporary name in `to`'s folder and renamed over `to`, so a
-// crash or a full disk leaves `to` as it was. Nothing is synced to the disk here: callers that
-// promise durability note the file in WrittenFileSystems and sync once at the end. Returns 0 or
-// an errno value.
+// crash or a full disk leaves `to` as it was. The temporary files of `to` that writers which no
+// longer run left behind (killed mid-copy) are removed first. Nothing is synced to the disk
+// here: callers that promise durability note the file in WrittenFileSystems and sync once at the
+// end. Returns 0 or an errno value.
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Replaces `to` with `bytes` in the same way. An existing `to` keeps its permission bits; a new

@@ -64,6 +64,7 @@ DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size
   bool matching = true;  // below a missing component nothing can be listed
   for (std::size_t i = 0; i < count && i < path.components.size(); ++i) {
     const std::string& component = path.components[i];
+    if (!IsWindowsName(component)) return kErrorInvalidName;
     std::optional<std::string> entry = matching ? MatchEntry(current, component) : std::nullopt;
     matching = entry.has_value();
     current /= entry ? *entry : component;
@@ -78,7 +79,7 @@ DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path*
   return ResolveHostPath(machine, parsed, parsed.components.size(), host);
 }
 
-std::string ToWindowsPath(const Machine& machine, const fs::path& host) {
+DWORD ToWindowsPath(const Machine& machine, const fs::path& host, std::string* windows) {
   std::error_code error;
   fs::path real = fs::weakly_canonical(fs::absolute(host), error);
   if (error) real = fs::absolute(host).lexically_normal();
@@ -98,12 +99,14 @@ std::string ToWindowsPath(const Machine& machine, const fs::path& host) {
     }
   }
   if (!found) bestComponents = *Below("/", real);
-  std::string windows = DriveRoot(bestLetter);
+  std::string path = DriveRoot(bestLetter);
   for (std::size_t i = 0; i < bestComponents.size(); ++i) {
-    if (i > 0) windows += '\\';
-    windows += bestComponents[i];
+    if (!IsWindowsName(bestComponents[i])) return kErrorInvalidName;
+    if (i > 0) path += '\\';
+    path += bestComponents[i];
   }
-  return windows;
+  *windows = std::move(path);
+  return kErrorSuccess;
 }
 
 }  // namespace platform::posix

@@ -17,8 +17,9 @@ using rules::WindowsPath;
 
 // Host path of the first `count` components of `path`: each one that exists is matched
 // case-insensitively against its folder's entries (an exact spelling wins); the first that does
-// not exist keeps its spelling, and so does everything after it. ERROR_NOT_READY for a drive
-// that is not mapped or whose folder is missing.
+// not exist keeps its spelling, and so does everything after it. ERROR_INVALID_NAME when one of
+// them is not a Windows name (a NUL, a wildcard, a quote ...): the host might read it as more
+// than one name. ERROR_NOT_READY for a drive that is not mapped or whose folder is missing.
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
                       std::filesystem::path* host);
 
@@ -26,8 +27,10 @@ DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size
 DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::filesystem::path* host);
 
 // The Windows path of a host path: under the drive whose folder holds it (longest match of
-// real paths), else under Z: (the host's root).
-std::string ToWindowsPath(const Machine& machine, const std::filesystem::path& host);
+// real paths), else under Z: (the host's root). ERROR_INVALID_NAME, and `windows` untouched, when
+// a host name on the way below the drive is not a Windows name: Windows has no path for it.
+DWORD ToWindowsPath(const Machine& machine, const std::filesystem::path& host,
+                    std::string* windows);
 
 // The Windows form of a drive root, "C:\".
 std::string DriveRoot(char letter);

@@ -21,6 +21,7 @@
 #include "host_io.h"
 #include "paths.h"
 #include "platform/command_line.h"
+#include "platform/error.h"
 #include "platform/win_text.h"
 #include "rules/system.h"
 #include "service_parts.h"
@@ -169,7 +170,9 @@ class PosixProcesses final : public Processes {
 
   DWORD StartProcess(const std::string& commandLine, int showCommand, DWORD* processId) override {
     if (!processId) return kErrorInvalidParameter;
-    const ProgramSearch search{ProgramFolder(), kSystemFolder, kWindowsFolder};
+    std::string ownFolder;  // none when the program's own folder has no Windows name
+    OwnFolder(&ownFolder);
+    const ProgramSearch search{ownFolder, kSystemFolder, kWindowsFolder};
     const std::optional<ProgramCandidate> resolved =
         ResolveCommandLine(commandLine, search, [&](const std::string& windowsPath) {
           fs::path host;
@@ -254,13 +257,25 @@ class PosixProcesses final : public Processes {
   std::string ArgumentText() override { return options_.argumentText; }
 
   std::string ProgramFolder() override {
-    std::error_code error;
-    const fs::path program = RunningProgram(options_.programPath);
-    const fs::path real = fs::weakly_canonical(fs::absolute(program), error);
-    return ToWindowsPath(machine_, (error ? program : real).parent_path());
+    std::string folder;
+    if (DWORD code = OwnFolder(&folder)) {
+      throw Error("Find the program's folder on the machine", OwnHostFolder().string(), code);
+    }
+    return folder;
   }
 
  private:
+  fs::path OwnHostFolder() const {
+    std::error_code error;
+    const fs::path program = RunningProgram(options_.programPath);
+    const fs::path real = fs::weakly_canonical(fs::absolute(program), error);
+    return (error ? program : real).parent_path();
+  }
+
+  DWORD OwnFolder(std::string* folder) const {
+    return ToWindowsPath(machine_, OwnHostFolder(), folder);
+  }
+
   using Object = std::variant<Snapshot, OpenedProcess>;
 
   // Collects the exit status of our children that ended, so none lingers as a zombie.

@@ -9,16 +9,27 @@ namespace platform::ui::journal {
 
 namespace {
 
-// CR and LF would break the one-line-per-event format.
+// One event per line, fields split by TAB: line breaks, TABs and the escape character itself are
+// written as escapes, so that every line reads back unambiguously.
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
   }
   return out;
 }

@@ -52,6 +52,30 @@ std::string FromWindows1252(unsigned char byte) {
   return Utf8(byte);
 }
 
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 std::optional<int> HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -114,7 +138,8 @@ class Reader {
       } else if (c == '\\') {
         ControlSequence();
       } else if (c != '\r' && c != '\n') {
-        Text(std::string(1, c));
+        Text(FromWindows1252(
+            static_cast<unsigned char>(c)));  // 8-bit text is the document's code page
       }
     }
     return out_.Finish();
@@ -252,8 +277,9 @@ class Reader {
 
   void Unicode(int value) {
     // Values above 32767 are written negative (signed 16-bit).
-    char32_t c = static_cast<char32_t>(value < 0 ? value + 65536 : value);
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    const long code = value < 0 ? long{value} + 65536 : value;
+    const bool valid = code >= 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    const char32_t c = valid ? static_cast<char32_t>(code) : char32_t{0xFFFD};
     skipFallback_ = 0;
     Text(Utf8(c));
     skipFallback_ = format().fallbackChars;
@@ -274,7 +300,17 @@ class Reader {
   DocumentBuilder out_;
 };
 
-std::vector<RichParagraph> ReadPlainText(std::string_view text) {
+// Text that is not UTF-8 is taken as Windows-1252, so the runs are always valid UTF-8.
+std::string PlainTextAsUtf8(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string converted;
+  for (char c : text) converted += FromWindows1252(static_cast<unsigned char>(c));
+  return converted;
+}
+
+std::vector<RichParagraph> ReadPlainText(std::string_view markup) {
+  const std::string utf8 = PlainTextAsUtf8(markup);
+  const std::string_view text = utf8;
   DocumentBuilder out;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -12,12 +12,15 @@
 //   \fsN                   size in half-points (\fs24 is 12 pt); \fs0 returns to the base size
 //   \'hh                   one byte of the Windows-1252 code page, given in hex
 //   \uN                    a Unicode character (N may be negative); the next \ucN fallback
-//                          characters (one unless \ucN says otherwise) are skipped
+//                          characters (one unless \ucN says otherwise) are skipped; one beyond
+//                          U+10FFFF or a lone surrogate is U+FFFD
 //   \\ \{ \}               a literal backslash or brace
 //   \tab, \line            a tab, a line break inside the paragraph ('\t', '\n' in the run text)
 //   \~ \- \_               non-breaking space, optional hyphen (dropped), non-breaking hyphen
 // Every other control word is ignored; line breaks in the markup are not text.
-// Markup that does not begin with "{\rtf" is plain text: one paragraph per line.
+// Bytes above 0x7F in the markup are Windows-1252 text, like \'hh.
+// Markup that does not begin with "{\rtf" is plain text: one paragraph per line, UTF-8 when it is
+// valid UTF-8, else Windows-1252. The runs are always valid UTF-8.
 #pragma once
 
 #include <string>

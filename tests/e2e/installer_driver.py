@@ -125,6 +125,14 @@ class Desktop:
                        env={**os.environ, "DISPLAY": self.display}, stderr=subprocess.DEVNULL)
 
 
+JOURNAL_ESCAPES = {"\\\\": "\\", "\\t": "\t", "\\r": "\r", "\\n": "\n"}
+
+
+def journal_field(text):
+    """A journal field as the program wrote it: the escapes \\\\, \\t, \\r and \\n read back."""
+    return re.sub(r"\\[\\trn]", lambda match: JOURNAL_ESCAPES[match.group()], text)
+
+
 class Journal:
     """The automation journal: one tuple per line (`msgbox`, title, flags, text), (`caption`, text),
     (`progress`, text, value). A cursor keeps waits in order: each looks past the last match."""
@@ -137,7 +145,8 @@ class Journal:
         if not self.path.exists():
             return []
         text = self.path.read_text(encoding="utf-8", errors="replace")
-        return [tuple(line.split("\t")) for line in text.split("\n") if line]
+        return [tuple(journal_field(field) for field in line.split("\t"))
+                for line in text.split("\n") if line]
 
     def wait_for(self, kind, *fields, timeout=DEFAULT_TIMEOUT):
         """Waits for the next entry of `kind` whose leading fields equal `fields`; returns it."""

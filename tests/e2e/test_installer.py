@@ -180,6 +180,23 @@ class LauncherTest(MachineCase):
         self.assertEqual(sorted(os.listdir(system32)), files_before)
         self.assertEqual(self.machine.processes(), [])
 
+    def test_medium_in_a_folder_without_a_windows_name_is_refused(self):
+        """Seen through Z:, such a folder has no Windows path: the launcher stops at once, with
+        the error report, before it asks anything or starts any program."""
+        for name in ('m" x', "real\\..\\other", "tab\tname"):
+            with self.subTest(name=name):
+                medium, _ = self.lay_out_medium(name, drive=None)
+                launcher = self.machine.start(medium / "setup.exe")
+                report = ("Setup cannot continue.\r\n\r\n"
+                          "Step: Find the program's folder on the machine\r\n"
+                          f"Path: {medium}\r\n"
+                          "Error 123: The filename, directory name, or volume label syntax is "
+                          "incorrect.")
+                self.person.answer_box("Setup", "10", report)
+                self.assertEqual(self.wait_exit(launcher), 2)
+                self.assertEqual(self.machine.reg_dump(), [])
+                self.assertEqual(self.machine.processes(), [])
+
 
 class WizardTest(MachineCase):
     def setUp(self):

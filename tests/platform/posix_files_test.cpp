@@ -1,6 +1,7 @@
 // Drives and files of the emulated machine: path translation both ways and host-file behaviour.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,7 +74,9 @@ TEST_F(DrivesTest, HostPathsGoBackUnderTheDeepestDrive) {
   for (Row row : rows) {
     SCOPED_TRACE(row.host);
     std::replace(row.windows.begin(), row.windows.end(), '/', '\\');
-    EXPECT_EQ(platform::posix::ToWindowsPath(Machine(), row.host), row.windows);
+    std::string windows;
+    EXPECT_EQ(platform::posix::ToWindowsPath(Machine(), row.host, &windows), 0u);
+    EXPECT_EQ(windows, row.windows);
   }
 }
 
@@ -192,6 +195,41 @@ TEST_F(DrivesTest, KernelCopyAndPlainCopyGiveTheSameBytes) {
   ::close(pipe[0]);
   ::close(to);
   EXPECT_EQ(FileBytes(media / "to"), "piped");
+}
+
+// A process id that no longer runs: a child that has ended and been collected.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(DrivesTest, ReplacingAFileRemovesTheTemporaryFilesItsKilledWritersLeft) {
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getpid());
+  struct Row {
+    std::string name;
+    bool removed;
+  };
+  const Row rows[] = {
+      {".big.dat.zenlo-" + ended + "-0-4711", true},
+      {".big.dat.zenlo-" + ended + "-12-9", true},
+      {".big.dat.zenlo-" + running + "-3-5", false},  // a write still going on
+      {".other.dat.zenlo-" + ended + "-0-1", false},  // another target's
+      {".big.dat.zenlo-" + ended + "-0-1.zenlo-" + ended + "-0-1", false},
+      {".big.dat.zenlo-" + ended + "-x", false},
+      {".big.dat.zenlo-+" + ended + "-0-1", false},
+      {".big.dat.zenlo-" + ended + "-0-1-2", false},
+  };
+  PutFile(media / "src" / "big.dat", "new");
+  for (const Row& row : rows) PutFile(media / "dst" / row.name, "half a copy");
+  ASSERT_EQ(services().files().CopyFileA("D:\\src\\big.dat", "D:\\dst\\big.dat"), 0u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(fs::exists(media / "dst" / row.name), !row.removed);
+  }
+  EXPECT_EQ(FileBytes(media / "dst" / "big.dat"), "new");
 }
 
 TEST_F(DrivesTest, ListingSkipsHiddenFilesFoldersAndOtherEntriesAndSortsByName) {

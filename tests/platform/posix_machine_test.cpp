@@ -54,6 +54,45 @@ TEST_F(MachineToolTest, RegAddQueryDumpAndDeleteKeepTheExactBytes) {
   EXPECT_EQ(Tool({"reg", "dump"}).out, "");
 }
 
+// Names may hold any character but a key's backslash; neither output may take one for a line
+// break or a field separator.
+TEST_F(MachineToolTest, NamesWithControlCharactersNeverAddLinesOrSections) {
+  const std::string hostileKey = "HKLM\\SOFTWARE\\K]\n\"Injected\"=\"1\"\n[X";
+  ASSERT_EQ(Tool({"reg", "add", hostileKey, "/v", "a\tb%", "/d", "v"}).status, 0);
+  EXPECT_EQ(Tool({"reg", "dump", "HKLM\\SOFTWARE"}).out,
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\K]%0A\"Injected\"=\"1\"%0A[X\ta%09b%25\t1\t7600\n");
+
+  ASSERT_EQ(Tool({"reg", "add", "HKLM\\SOFTWARE\\V", "/v", "x\r\n[Y]", "/d", "v"}).status, 0);
+  const fs::path file = temp.path() / "out.reg";
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string named;  // in the error
+  };
+  const Row rows[] = {
+      {{"reg", "export", "HKLM\\SOFTWARE", file.string()},
+       "key HKEY_LOCAL_MACHINE\\SOFTWARE\\K]%0A\"Injected\"=\"1\"%0A[X"},
+      {{"reg", "export", "HKLM\\SOFTWARE\\V", file.string()},
+       "value x%0D%0A[Y] of HKEY_LOCAL_MACHINE\\SOFTWARE\\V"},
+      {{"reg", "export", "HKLM\\SOFTWARE\\V"}, "value x%0D%0A[Y]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.arguments));
+    const CommandResult result = Tool(row.arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(row.named), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(file));
+  }
+
+  // An absolute host path is the FILE, not a switch.
+  ASSERT_EQ(Tool({"reg", "delete", hostileKey, "/f"}).status, 0);
+  Tool({"reg", "add", "HKLM\\SOFTWARE\\Plain", "/v", "n", "/d", "v"});
+  EXPECT_EQ(Tool({"reg", "export", "HKLM\\SOFTWARE\\Plain", file.string()}).out, kSuccess);
+  EXPECT_EQ(FileBytes(file),
+            "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Plain]\n"
+            "\"n\"=\"v\"\n\n");
+}
+
 TEST_F(MachineToolTest, BadInputGetsUsageAndStatusTwo) {
   const std::vector<std::string> rows[] = {
       {},

@@ -51,6 +51,12 @@ TEST(RichText, ReadsTheLicenseSubset) {
       {"Windows-1252 bytes become UTF-8",
        R"({\rtf1 caf\'e9 \'93q\'94 \'80})",
        {{{Plain("caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC")}}}},
+      {"raw 8-bit bytes are Windows-1252 too",
+       "{\\rtf1 caf\xE9 \x93q\x94 \x81}",
+       {{{Plain("caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81")}}}},
+      {"characters beyond Unicode and lone surrogates become U+FFFD",
+       R"({\rtf1 \u1114112?\u-70000?\u99999999999?\u-10240?\u1114111?})",
+       {{{Plain("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xF4\x8F\xBF\xBF")}}}},
       {"malformed hex escape dropped", R"({\rtf1 a\'zb})", {{{Plain("azb")}}}},
       {"unicode with its fallback skipped",
        R"({\rtf1 \u8364?x \uc2\u-4ab y})",
@@ -68,6 +74,10 @@ TEST(RichText, ReadsTheLicenseSubset) {
       {"plain text: one paragraph per line",
        "first\r\nsecond\n\nthird\n",
        {{{Plain("first")}}, {{Plain("second")}}, {}, {{Plain("third")}}}},
+      {"plain UTF-8 text kept", "caf\xC3\xA9\n", {{{Plain("caf\xC3\xA9")}}}},
+      {"plain text that is not UTF-8 is Windows-1252",
+       "caf\xE9\n\x80\xC3",
+       {{{Plain("caf\xC3\xA9")}}, {{Plain("\xE2\x82\xAC\xC3\x83")}}}},
       {"empty markup", "", {}},
   };
   for (const Row& row : rows) {

@@ -270,15 +270,17 @@ TEST_F(UiJournal, WritesOneEscapedLinePerEvent) {
   Window window(backend, Titled("Wizard"), {});
   EXPECT_EQ(ShowMessage(backend, "First line\r\nSecond\n", "Setup", kMbYesNo | kMbIconQuestion),
             kIdOk);
+  ShowMessage(backend, "Copy C:\\new\\\tx\\r", "Set\tup", kMbOk);
   window.Show();
   window.SetCaption("Wizard - Step 1");
   window.SetCaption("Wizard - Step 1");  // unchanged: no line
   journal::Progress("Copying\tfiles", 40);
   EXPECT_EQ(Contents(),
             "msgbox\tSetup\t24\tFirst line\\r\\nSecond\\n\n"
+            "msgbox\tSet\\tup\t0\tCopy C:\\\\new\\\\\\tx\\\\r\n"
             "caption\tWizard\n"
             "caption\tWizard - Step 1\n"
-            "progress\tCopying\tfiles\t40\n");
+            "progress\tCopying\\tfiles\t40\n");
 }
 
 TEST_F(UiJournal, WritesNothingWithoutTheVariable) {

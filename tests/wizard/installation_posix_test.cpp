@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "SystemFolders.h"
+#include "host_files.h"
 #include "installation_expected.h"
 #include "installation_fixture.h"
 #include "posix_platform.h"
@@ -25,16 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using platform::DWORD;
-
-std::string HostBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void PutHostFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using zenlo::testing::HostBytes;
+using zenlo::testing::PutHostFile;
 
 double CpuSeconds() {
   rusage usage{};

@@ -31,7 +31,8 @@ const char kRegUsage[] =
     "KEY is HKLM\\PATH or HKEY_LOCAL_MACHINE\\PATH. TYPE is REG_SZ (the default), REG_EXPAND_SZ,\n"
     "REG_MULTI_SZ (parts separated by \\0), REG_DWORD (decimal or 0x-hex), REG_BINARY or\n"
     "REG_NONE (hex digits). Text is stored with its terminating NUL, as the platform's reg does.\n"
-    "delete without /v deletes the key and everything below it.\n";
+    "delete without /v deletes the key and everything below it. export writes to the host file\n"
+    "FILE when given. dump writes % and control characters in names as % and two hex digits.\n";
 
 namespace {
 
@@ -51,6 +52,8 @@ struct RegArguments {
 
 RegArguments ParseSwitches(const std::vector<std::string>& arguments) {
   RegArguments parsed;
+  // `export KEY FILE`: a FILE that is an absolute host path begins with a slash too.
+  const bool exporting = EqualsIgnoreCase(arguments[0], "export");
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     auto next = [&]() -> std::string {
@@ -69,7 +72,8 @@ RegArguments ParseSwitches(const std::vector<std::string>& arguments) {
       parsed.force = true;
     } else if (EqualsIgnoreCase(argument, "/s")) {
       parsed.recursive = true;
-    } else if (argument.size() > 1 && argument[0] == '/') {
+    } else if (argument.size() > 1 && argument[0] == '/' &&
+               !(exporting && parsed.positional.size() == 1)) {
       throw UsageError("Unknown switch " + argument + ".");
     } else {
       parsed.positional.push_back(argument);
@@ -161,12 +165,25 @@ class Reg {
     const std::optional<KeyId> key = OpenNamedKey(arguments, 0, 2);
     if (!key) return Fail(kNotFound);
     std::string text = "Windows Registry Editor Version 5.00\n\n";
+    std::optional<std::string> uncarried;  // the first name regedit text cannot hold
     DWORD code = Walk(*key, [&](KeyId id, const std::vector<HiveValue>& values) {
-      text += "[" + FullPath(id) + "]\n";
-      for (const HiveValue& value : values) text += ExportLine(value) + "\n";
+      const std::string path = FullPath(id);
+      if (HasControlCharacter(path) && !uncarried) uncarried = "key " + DumpField(path);
+      text += "[" + path + "]\n";
+      for (const HiveValue& value : values) {
+        if (HasControlCharacter(value.name) && !uncarried) {
+          uncarried = "value " + DumpField(value.name) + " of " + DumpField(path);
+        }
+        text += ExportLine(value) + "\n";
+      }
       text += "\n";
     });
     if (code) return Fail(code);
+    if (uncarried) {
+      return Fail("ERROR: The " + *uncarried +
+                  " has a control character in its name, which regedit text cannot hold "
+                  "(shown here as %XX). Nothing was exported; reg dump shows every name.");
+    }
     if (arguments.positional.size() < 2) {
       out_ << text;
       return 0;
@@ -184,8 +201,8 @@ class Reg {
     std::string text;
     DWORD code = Walk(*key, [&](KeyId id, const std::vector<HiveValue>& values) {
       for (const HiveValue& value : values) {
-        text += FullPath(id) + "\t" + value.name + "\t" + std::to_string(value.type) + "\t" +
-                LowerHex(value.bytes) + "\n";
+        text += DumpField(FullPath(id)) + "\t" + DumpField(value.name) + "\t" +
+                std::to_string(value.type) + "\t" + LowerHex(value.bytes) + "\n";
       }
     });
     if (code) return Fail(code);

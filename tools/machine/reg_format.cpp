@@ -1,6 +1,7 @@
 // Registry values as text: the reg command's query lines, regedit export and the byte dump.
 #include "reg_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -47,6 +48,8 @@ std::uint32_t LittleEndian32(std::string_view bytes) {
   }
   return value;
 }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
 std::string Escaped(std::string_view text) {
   std::string escaped;
@@ -152,6 +155,22 @@ std::string ExportLine(const platform::posix::HiveValue& value) {
 }
 
 std::string LowerHex(std::string_view bytes) { return Hex(bytes, "0123456789abcdef", ""); }
+
+std::string DumpField(std::string_view name) {
+  std::string field;
+  for (char c : name) {
+    if (c == '%' || IsControl(c)) {
+      field += '%' + UpperHex(std::string_view(&c, 1));
+    } else {
+      field += c;
+    }
+  }
+  return field;
+}
+
+bool HasControlCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), IsControl);
+}
 
 std::optional<std::string> DataBytes(DWORD type, std::string_view data) {
   switch (type) {

@@ -23,6 +23,14 @@ std::string ExportLine(const platform::posix::HiveValue& value);
 // The exact stored bytes as lower-case hex without separators.
 std::string LowerHex(std::string_view bytes);
 
+// A key path or value name as one field of a `reg dump` line: `%` and the control characters
+// (TAB and line breaks among them) written as `%` and two upper-case hex digits.
+std::string DumpField(std::string_view name);
+
+// A name regedit text cannot carry: one with a control character (a line break would start a
+// new line or section of the file).
+bool HasControlCharacter(std::string_view name);
+
 // The bytes `reg add /t TYPE /d DATA` stores: text with its terminator (REG_MULTI_SZ parts
 // separated by the two characters \0), a 32-bit number for REG_DWORD (decimal or 0x-hex),
 // hex digits for the binary types. Nothing for data the type cannot hold.

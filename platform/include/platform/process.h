@@ -66,7 +66,9 @@ class Processes {
   // The running program's command line without its own name and the blanks after it.
   virtual std::string ArgumentText() = 0;
   // The Windows folder that holds the running program, without a trailing separator
-  // (except at a drive root, where the platform reports "D:\").
+  // (except at a drive root, where the platform reports "D:\"). Throws Error when the folder
+  // has no Windows path (an emulated machine's host folder named with a character Windows
+  // refuses in names).
   virtual std::string ProgramFolder() = 0;
 };
 

@@ -31,6 +31,7 @@ inline constexpr DWORD kErrorInvalidParameter = 87;
 inline constexpr DWORD kErrorDiskFull = 112;
 inline constexpr DWORD kErrorBufferOverflow = 111;
 inline constexpr DWORD kErrorInsufficientBuffer = 122;
+inline constexpr DWORD kErrorInvalidName = 123;
 inline constexpr DWORD kErrorModNotFound = 126;
 inline constexpr DWORD kErrorProcNotFound = 127;
 inline constexpr DWORD kErrorBadPathname = 161;

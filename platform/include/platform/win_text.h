@@ -14,6 +14,10 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Orders names as a case-insensitive listing does; names equal but for case keep byte order.
 bool LessIgnoreCase(std::string_view a, std::string_view b);
 
+// A name Windows can give a file or folder: not empty, no control character and none of
+// \ / : * ? " < > |. Host file systems allow more, so the emulated machine checks host names.
+bool IsWindowsName(std::string_view name);
+
 bool HasWildcards(std::string_view pattern);
 // Windows wildcard match of one file name: `*` any run, `?` one character, letters
 // case-insensitive; "name.*" also matches "name" and "name." matches a name without a dot.
