@@ -40,14 +40,19 @@ std::string SystemFolder(Platform& platform) {
 }
 
 // One support file into the system folder. Any failure, also while forming the paths, only
-// abandons this copy: the wizard can still run with the files a previous run left.
+// abandons this copy: the wizard can still run with the files a previous run left. A full disk
+// is the exception: nothing after it could be installed either.
 void CopySupportFile(Platform& platform, const char* mediaPath, const char* systemName) {
+  std::string to;
+  DWORD code = kErrorSuccess;
   try {
     const std::string from = MediaFolder(platform) + mediaPath;
-    const std::string to = SystemFolder(platform) + systemName;
-    platform.files().CopyFileA(from, to);
+    to = SystemFolder(platform) + systemName;
+    code = platform.files().CopyFileA(from, to);
   } catch (const std::exception&) {
+    return;
   }
+  ThrowIfDiskFull(code, "Copy the support file", to);
 }
 
 std::string RegisterControlCommand(Platform& platform) {
