@@ -165,7 +165,8 @@ void Installation::StartServer() {
 void Installation::CopyDatabaseFiles() {
   Files& files = platform_.files();
   const std::string folder = settings_.installDrive + kDatabaseFolder;
-  files.CreateDirectoryA(folder);  // errors ignored: it may exist from an earlier installation
+  // Errors ignored: it may exist from an earlier installation. Not a full disk, though.
+  ThrowIfDiskFull(files.CreateDirectoryA(folder), "Create the database folder", folder);
 
   const std::string source = settings_.mediaFolder + "Source\\";
   std::vector<std::string> names;
@@ -173,7 +174,9 @@ void Installation::CopyDatabaseFiles() {
                 source + "*.*");
   for (const std::string& name : names) {
     const std::string target = folder + "\\" + DatabaseFileName(name);
-    files.CopyFileA(source + name, target);  // errors ignored; a missing target stops below
+    // Errors ignored, as a missing target stops below; but a full disk stops here, or an old
+    // file of an earlier installation would pass for the new one.
+    ThrowIfDiskFull(files.CopyFileA(source + name, target), "Copy the database file", target);
     ThrowIfFailed(files.SetFileAttributesA(target, kFileAttributeNormal),
                   "Set the attributes of the database file", target);
     platform_.ui().ProcessPendingEventsNoWait();  // never waits: the copy goes on at once
@@ -182,9 +185,12 @@ void Installation::CopyDatabaseFiles() {
 
 void Installation::CopyDriverFiles() {
   for (const DriverFile& file : kDriverFiles) {
-    // Errors ignored, each file by itself: the driver is registered all the same.
-    CopyWithNormalAttributes(platform_.files(), settings_.mediaFolder + file.source,
-                             QuerySystemFolder(platform_.sysinfo()) + file.target);
+    // Errors ignored, each file by itself: the driver is registered all the same. A full disk
+    // ends the installation instead.
+    const std::string target = QuerySystemFolder(platform_.sysinfo()) + file.target;
+    ThrowIfDiskFull(CopyWithNormalAttributes(platform_.files(), settings_.mediaFolder + file.source,
+                                             target),
+                    "Copy the ODBC driver file", target);
   }
 }
 

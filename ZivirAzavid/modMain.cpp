@@ -42,14 +42,19 @@ std::string SystemFolder(Platform& platform) {
 
 // One support file into the system folder, replaceable by a later installation. Any failure,
 // also while forming the paths, only abandons this copy: the wizard can still run with the
-// files a previous run left.
+// files a previous run left. A full disk is the exception: nothing after it could be installed
+// either.
 void CopySupportFile(Platform& platform, const char* mediaPath, const char* systemName) {
+  std::string to;
+  DWORD code = kErrorSuccess;
   try {
     const std::string from = MediaFolder(platform) + mediaPath;
-    const std::string to = SystemFolder(platform) + systemName;
-    CopyWithNormalAttributes(platform.files(), from, to);
+    to = SystemFolder(platform) + systemName;
+    code = CopyWithNormalAttributes(platform.files(), from, to);
   } catch (const std::exception&) {
+    return;
   }
+  ThrowIfDiskFull(code, "Copy the support file", to);
 }
 
 std::string RegisterControlCommand(Platform& platform) {

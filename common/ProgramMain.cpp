@@ -12,8 +12,23 @@ std::string ErrorDetails(const platform::Error& error) {
          platform::DescribeError(error.code());
 }
 
-std::string ErrorReportText(const std::string& program, const platform::Error& error) {
-  return program + " cannot continue.\r\n\r\n" + ErrorDetails(error);
+std::string ErrorReportText(const std::string& program, const std::exception& error) {
+  const auto* platformError = dynamic_cast<const platform::Error*>(&error);
+  return program + " cannot continue.\r\n\r\n" +
+         (platformError ? ErrorDetails(*platformError) : std::string("Error: ") + error.what());
+}
+
+int ShowErrorReport(platform::ui::Backend* ui, const std::string& title,
+                    const std::string& report) {
+  std::cerr << report << "\n";  // kept for scripts, and for a machine without a display
+  try {
+    if (ui)
+      platform::ui::ShowMessage(*ui, report, title,
+                                platform::ui::kMbOk | platform::ui::kMbIconHand);
+  } catch (const std::exception& error) {
+    std::cerr << title << ": the error report could not be shown: " << error.what() << "\n";
+  }
+  return kExitErrorReport;
 }
 
 int RunGuarded(platform::Platform& platform, const std::string& title,
@@ -21,15 +36,10 @@ int RunGuarded(platform::Platform& platform, const std::string& title,
   std::string report;
   try {
     return body(platform);
-  } catch (const platform::Error& error) {
-    report = ErrorReportText(title, error);
   } catch (const std::exception& error) {
-    report = title + " cannot continue.\r\n\r\nError: " + error.what();
+    report = ErrorReportText(title, error);
   }
-  std::cerr << report << "\n";
-  platform::ui::ShowMessage(platform.ui(), report, title,
-                            platform::ui::kMbOk | platform::ui::kMbIconHand);
-  return kExitErrorReport;
+  return ShowErrorReport(&platform.ui(), title, report);
 }
 
 int RunStartedProgram(platform::Platform& platform, const std::string& title,

@@ -20,7 +20,11 @@ enum ExitStatus : int {
 // The failed step, its path or command line, and the error, one line each.
 std::string ErrorDetails(const platform::Error& error);
 // The text of the error report: the program cannot go on, then the details.
-std::string ErrorReportText(const std::string& program, const platform::Error& error);
+std::string ErrorReportText(const std::string& program, const std::exception& error);
+
+// Shows the report in its message box (when `ui` is set and can show it) and on stderr;
+// returns kExitErrorReport.
+int ShowErrorReport(platform::ui::Backend* ui, const std::string& title, const std::string& report);
 
 // Runs a program's body on the given platform; a failure that no step caught is shown as the
 // error report (titled `title`) and ends the program with kExitErrorReport.
@@ -33,8 +37,8 @@ int RunGuarded(platform::Platform& platform, const std::string& title,
 int RunStartedProgram(platform::Platform& platform, const std::string& title,
                       const std::function<int(platform::Platform&)>& body);
 
-// Opens the host platform, then RunStartedProgram. A machine that cannot be opened is reported on
-// stderr, since no window can be shown without it.
+// Opens the host platform, then RunStartedProgram. A machine that cannot be opened is reported in
+// the same box, shown by the host's windows alone.
 int RunProgram(int argc, char** argv, const std::string& title,
                const std::function<int(platform::Platform&)>& body);
 

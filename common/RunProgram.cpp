@@ -1,6 +1,5 @@
 // The programs' entry on the host platform. Kept apart from RunStartedProgram so that tests running
 // a program's body on the fake need not link the host platform.
-#include <iostream>
 #include <memory>
 
 #include "ProgramMain.h"
@@ -13,8 +12,14 @@ int RunProgram(int argc, char** argv, const std::string& title,
   try {
     host = platform::OpenHostPlatform(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << title << ": " << error.what() << "\n";
-    return kExitErrorReport;
+    // The machine could not be opened (its hive's disk full, say): the windows alone show it.
+    const std::string report = ErrorReportText(title, error);
+    std::unique_ptr<platform::ui::Backend> ui;
+    try {
+      ui = platform::OpenHostUi();
+    } catch (const std::exception&) {
+    }
+    return ShowErrorReport(ui.get(), title, report);
   }
   return RunStartedProgram(*host, title, body);
 }

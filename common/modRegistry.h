@@ -9,8 +9,11 @@
 namespace zenlo {
 
 // Each operation opens or creates its key, does one thing and closes the key again, so no
-// handle outlives it. Nothing raises or returns a status: the code of the most recent registry
-// call is kept in LastRegResult(). One instance per program.
+// handle outlives it. Nothing returns a status: the code of the most recent registry call is
+// kept in LastRegResult(). A missing key or value, refused access and the like are only
+// recorded; a hive that failed (full disk, I/O failure or a lock held past the wait, damage)
+// raises platform::Error naming the value, since going on would report success over a value
+// that was never written. One instance per program.
 class modRegistry {
  public:
   explicit modRegistry(platform::Registry& registry) : registry_(registry) {}
@@ -29,7 +32,9 @@ class modRegistry {
   platform::LONG LastRegResult() const { return lastRegResult_; }
 
  private:
-  platform::LONG Record(platform::LONG result) { return lastRegResult_ = result; }
+  void WriteValue(platform::HKEY root, const std::string& path, const std::string& name,
+                  platform::DWORD type, const std::uint8_t* data, platform::DWORD size);
+  platform::LONG Record(platform::LONG result, const char* operation, const std::string& subject);
 
   platform::Registry& registry_;
   platform::LONG lastRegResult_ = 0;

@@ -43,6 +43,8 @@ std::string DescribeError(DWORD code) {
       return "The file name is too long.";
     case kErrorDiskFull:
       return "There is not enough space on the disk.";
+    case kErrorHandleDiskFull:
+      return "The disk is full.";
     case kErrorInsufficientBuffer:
       return "The data area passed to a system call is too small.";
     case kErrorInvalidName:
@@ -61,12 +63,22 @@ std::string DescribeError(DWORD code) {
       return "More data is available.";
     case kErrorRegistryCorrupt:
       return "The registry is corrupted.";
+    case kErrorRegistryIoFailed:
+      return "An I/O operation initiated by the registry failed unrecoverably. The registry could "
+             "not read in, or write out, or flush, one of the files that contain the system's "
+             "image of the registry.";
     case kErrorKeyDeleted:
       return "Illegal operation attempted on a registry key that has been marked for deletion.";
     case kErrorSharingViolation:
       return "The process cannot access the file because it is being used by another process.";
   }
   return "Error " + std::to_string(code) + ".";
+}
+
+bool IsDiskFull(DWORD code) { return code == kErrorDiskFull || code == kErrorHandleDiskFull; }
+
+void ThrowIfDiskFull(DWORD code, const std::string& operation, const std::string& subject) {
+  if (IsDiskFull(code)) throw Error(operation, subject, code);
 }
 
 void ThrowIfFailed(DWORD code, const std::string& operation, const std::string& subject) {

@@ -18,8 +18,6 @@ namespace platform::posix {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 // The schema, exactly as sqlite_master keeps it: a hive holding anything else is not ours.
 constexpr const char* kSchema[][2] = {
     {"keys",
@@ -48,7 +46,7 @@ DWORD CodeOf(int sqliteResult) {
     case SQLITE_CONSTRAINT:
       return kErrorKeyDeleted;  // the parent row went away
   }
-  return Hive::kErrorRegistryIoFailed;
+  return kErrorRegistryIoFailed;  // a lock held past the wait, an I/O error
 }
 
 // A step failed below a call: unwinds to the call, which reports its code.
@@ -118,6 +116,7 @@ class Query {
 
 struct Hive::Impl {
   std::filesystem::path file;
+  HiveOptions options;
   sqlite3* db = nullptr;
   std::mutex mutex;  // one transaction at a time on this connection
   std::map<const char*, std::unique_ptr<Statement>> statements;
@@ -208,7 +207,8 @@ struct Hive::Impl {
       throw Error("Open the registry hive", file.string(),
                   code == SQLITE_NOTADB ? kErrorRegistryCorrupt : kErrorAccessDenied);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite's own busy handler sleeps between tries: the wait costs no CPU.
+    sqlite3_busy_timeout(db, static_cast<int>(options.lockWait.count()));
     sqlite3_extended_result_codes(db, 0);
     // Checks come before anything that could write, so a damaged file stays as it was.
     Verify();
@@ -274,8 +274,10 @@ struct Hive::Impl {
   }
 };
 
-Hive::Hive(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+Hive::Hive(const std::filesystem::path& file, const HiveOptions& options)
+    : impl_(std::make_unique<Impl>()) {
   impl_->file = file;
+  impl_->options = options;
   impl_->Open();
 }
 

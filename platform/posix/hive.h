@@ -1,6 +1,7 @@
 // HKEY_LOCAL_MACHINE of the emulated machine: keys and values in one SQLite file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,19 +26,26 @@ struct HiveKey {
   KeyId id = 0;
 };
 
-// Every call is one transaction, so several processes may use the same file at once; a writer
-// waits for another's transaction (up to a busy timeout) instead of failing. Names compare with
-// an ASCII case fold and keep their first spelling. Calls return Windows result codes; a key
-// deleted by someone else while still in use gives ERROR_KEY_DELETED.
+struct HiveOptions {
+  // How long a call waits for another process's transaction. A write holds the lock for
+  // milliseconds, so a lock held this long means that program hangs: the call then gives
+  // ERROR_REGISTRY_IO_FAILED, which the programs turn into their error report, instead of
+  // leaving the person before a window that never answers.
+  std::chrono::milliseconds lockWait{60000};
+};
+
+// Every call is one transaction, so several processes may use the same file at once; a call
+// waits for another's transaction (up to HiveOptions::lockWait) and never answers "busy". Names
+// compare with an ASCII case fold and keep their first spelling. Calls return Windows result codes;
+// a key deleted by someone else while still in use gives ERROR_KEY_DELETED.
 class Hive {
  public:
   static constexpr KeyId kRoot = 1;
-  static constexpr DWORD kErrorRegistryIoFailed = 1016;
 
   // Opens the hive, creating it when the file does not exist. Throws platform::Error naming
   // the file when it is not a database, fails its integrity check or holds another schema; the
   // file is left exactly as it was.
-  explicit Hive(const std::filesystem::path& file);
+  explicit Hive(const std::filesystem::path& file, const HiveOptions& options = {});
   ~Hive();
   Hive(const Hive&) = delete;
   Hive& operator=(const Hive&) = delete;

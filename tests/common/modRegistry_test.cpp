@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
+#include "platform/error.h"
 
 namespace zenlo {
 namespace {
@@ -99,6 +100,26 @@ TEST_F(ModRegistryTest, FailuresShowOnlyInLastRegResult) {
   reg.WriteRegString(kHkeyLocalMachine, kKey, "V", "x");
   EXPECT_FALSE(machine.Value(kKey, "V"));
   EXPECT_EQ(reg.LastRegResult(), 0);  // the close that follows succeeded
+}
+
+// A hive that cannot keep a value (full disk, an I/O failure or a lock held past the wait,
+// damage) stops the program: a value silently missing would pass for an installed one.
+TEST_F(ModRegistryTest, AFailedHiveRaisesNamingTheValue) {
+  const platform::DWORD codes[] = {platform::kErrorDiskFull, platform::kErrorHandleDiskFull,
+                                   platform::kErrorRegistryIoFailed,
+                                   platform::kErrorRegistryCorrupt};
+  for (const platform::DWORD code : codes) {
+    SCOPED_TRACE(code);
+    machine.FailCall("RegSetValueExA", code, {}, 1);
+    try {
+      reg.WriteRegString(kHkeyLocalMachine, kKey, "V", "x");
+      ADD_FAILURE() << "no error";
+    } catch (const platform::Error& error) {
+      EXPECT_EQ(error.operation(), "Write the registry value");
+      EXPECT_EQ(error.subject(), "HKEY_LOCAL_MACHINE\\" + std::string(kKey) + "\\V");
+      EXPECT_EQ(error.code(), code);
+    }
+  }
 }
 
 }  // namespace

@@ -303,6 +303,20 @@ TEST(LauncherTest, UncaughtFailuresEndWithTheErrorReport) {
       {"PSAPI missing", [](FakePlatform& fake) { fake.psapiMissing = true; }, "PSAPI", true},
       {"wizard missing", [](FakePlatform& fake) { fake.DeleteFileA("D:\\Zenlo Server.exe"); },
        "\"Zenlo Server.exe\" /S:R7KP25HW41", true},
+      // Failures of the copies are ignored, but not a full disk: nothing later would fit.
+      {"system folder's disk full",
+       [](FakePlatform& fake) {
+         fake.FailCall("CopyFileA", platform::kErrorDiskFull, "D:\\Support\\MSVBVM60.DL_");
+       },
+       "Path: C:\\WINDOWS\\system32\\MSVBVM60.DLL\r\nError 112: There is not enough space", false},
+      // Waited past the lock of a hung program: SetupOnce is never skipped without a word.
+      {"registry never free",
+       [](FakePlatform& fake) {
+         fake.FailCall("RegSetValueExA", platform::kErrorRegistryIoFailed);
+       },
+       "Path: HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\SetupOnce\r\n"
+       "Error 1016: An I/O operation initiated by the registry failed unrecoverably.",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

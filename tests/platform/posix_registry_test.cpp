@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "hive.h"
 #include "machine.h"
@@ -140,6 +141,48 @@ TEST_F(HiveTest, AKeyDeletedElsewhereFailsItsOpenHandleInsteadOfLosingWrites) {
   EXPECT_EQ(registry.RegOpenKeyA(kHkeyLocalMachine, "SOFTWARE\\Gone\\Deep", &reopened),
             static_cast<LONG>(kErrorFileNotFound));
   EXPECT_EQ(registry.RegCloseKey(key), 0);
+}
+
+// Another program in the middle of a write: a raw connection holding the write lock.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~HeldLock() { sqlite3_close(db_); }  // an open transaction is rolled back
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool held() const { return held_; }
+  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+TEST_F(HiveTest, AHeldLockIsWaitedForAndOnlyAHangGivesUpWithADescribedError) {
+  services_.reset();
+  const fs::path file = machine / "hive.db";
+  platform::posix::Hive hive(file);
+  platform::posix::Hive impatient(file, {.lockWait = std::chrono::milliseconds(200)});
+  HeldLock lock(file);
+  ASSERT_TRUE(lock.held());
+
+  platform::posix::KeyId key = 0;
+  EXPECT_EQ(impatient.CreateKey(platform::posix::Hive::kRoot, "SOFTWARE\\Held", &key),
+            kErrorRegistryIoFailed);
+  EXPECT_FALSE(DescribeError(kErrorRegistryIoFailed).starts_with("Error "));
+
+  // The lock goes while the patient hive waits: its write lands.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    lock.Release();
+  });
+  const DWORD created = hive.CreateKey(platform::posix::Hive::kRoot, "SOFTWARE\\Held", &key);
+  release.join();
+  ASSERT_EQ(created, kErrorSuccess);
+  EXPECT_EQ(hive.SetValue(key, "v", kRegSz, "x"), kErrorSuccess);
 }
 
 // A hive file of another kind: a table of its own, as a foreign database would have.

@@ -260,10 +260,32 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
       {"database file neither copied nor there before",
        [](EngineScene& s) {
          s.machine.PutFile("D:\\Source\\T1.fr_", "table");
-         s.machine.FailCall("CopyFileA", platform::kErrorDiskFull, "D:\\Source\\T1.fr_");
+         s.machine.FailCall("CopyFileA", platform::kErrorSharingViolation, "D:\\Source\\T1.fr_");
        },
        "Set the attributes of the database file", "C:\\mysql\\data\\zenlomas28\\T1.frm",
        platform::kErrorFileNotFound, true},
+      // A full disk is never ignored: the old file of an earlier installation must not pass
+      // for the new one, and the report names the full disk, not a missing file.
+      {"database copy on a full disk over an old file",
+       [](EngineScene& s) {
+         s.machine.PutFile("D:\\Source\\T1.fr_", "table");
+         s.machine.PutFile("C:\\mysql\\data\\zenlomas28\\T1.frm", "old table");
+         s.machine.FailCall("CopyFileA", platform::kErrorDiskFull, "D:\\Source\\T1.fr_");
+       },
+       "Copy the database file", "C:\\mysql\\data\\zenlomas28\\T1.frm", platform::kErrorDiskFull,
+       true},
+      {"driver file on a full disk",
+       [](EngineScene& s) {
+         s.machine.FailCall("CopyFileA", platform::kErrorHandleDiskFull,
+                            "D:\\Support\\myodbc3.li_");
+       },
+       "Copy the ODBC driver file", "C:\\WINDOWS\\system32\\myodbc3.lib",
+       platform::kErrorHandleDiskFull, true},
+      {"registry value on a full disk",
+       [](EngineScene& s) { s.machine.FailCall("RegSetValueExA", platform::kErrorDiskFull); },
+       "Write the registry value",
+       "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\WinmySQLAdmin",
+       platform::kErrorDiskFull, true},
       {"post-installation program missing",
        [](EngineScene& s) {
          s.machine.FailCall("StartProcess", platform::kErrorFileNotFound,

@@ -27,6 +27,13 @@ class Error : public std::runtime_error {
 // The system's wording for a Windows result code, e.g. "The system cannot find the file specified."
 std::string DescribeError(DWORD code);
 
+// ERROR_DISK_FULL or ERROR_HANDLE_DISK_FULL: nothing more fits on the disk.
+bool IsDiskFull(DWORD code);
+
+// Throws Error(operation, subject, code) when `code` says the disk is full. Steps that ignore
+// their failures still end on a full disk: going on would report success over missing data.
+void ThrowIfDiskFull(DWORD code, const std::string& operation, const std::string& subject);
+
 // Throws Error(operation, subject, code) unless code is ERROR_SUCCESS.
 void ThrowIfFailed(DWORD code, const std::string& operation, const std::string& subject);
 

@@ -26,4 +26,7 @@ class Platform {
 // be opened (a damaged registry hive, for instance).
 std::unique_ptr<Platform> OpenHostPlatform(int argc, char** argv);
 
+// The host's windows alone, for reporting that the machine could not be opened.
+std::unique_ptr<ui::Backend> OpenHostUi();
+
 }  // namespace platform

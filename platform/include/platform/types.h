@@ -27,6 +27,7 @@ inline constexpr DWORD kErrorInvalidHandle = 6;
 inline constexpr DWORD kErrorNotReady = 21;
 inline constexpr DWORD kErrorWriteFault = 29;
 inline constexpr DWORD kErrorSharingViolation = 32;
+inline constexpr DWORD kErrorHandleDiskFull = 39;
 inline constexpr DWORD kErrorInvalidParameter = 87;
 inline constexpr DWORD kErrorDiskFull = 112;
 inline constexpr DWORD kErrorBufferOverflow = 111;
@@ -40,6 +41,7 @@ inline constexpr DWORD kErrorBadExeFormat = 193;
 inline constexpr DWORD kErrorMoreData = 234;
 inline constexpr DWORD kErrorNoMoreFiles = 18;
 inline constexpr DWORD kErrorRegistryCorrupt = 1015;
+inline constexpr DWORD kErrorRegistryIoFailed = 1016;
 inline constexpr DWORD kErrorKeyDeleted = 1018;
 
 }  // namespace platform

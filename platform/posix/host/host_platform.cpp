@@ -14,4 +14,6 @@ std::unique_ptr<Platform> OpenHostPlatform(int argc, char** argv) {
   return posix::OpenPlatform(options);
 }
 
+std::unique_ptr<ui::Backend> OpenHostUi() { return std::make_unique<posix::FltkBackend>(); }
+
 }  // namespace platform
