@@ -188,9 +188,9 @@ void Installation::CopyDriverFiles() {
     // Errors ignored, each file by itself: the driver is registered all the same. A full disk
     // ends the installation instead.
     const std::string target = QuerySystemFolder(platform_.sysinfo()) + file.target;
-    ThrowIfDiskFull(CopyWithNormalAttributes(platform_.files(), settings_.mediaFolder + file.source,
-                                             target),
-                    "Copy the ODBC driver file", target);
+    ThrowIfDiskFull(
+        CopyWithNormalAttributes(platform_.files(), settings_.mediaFolder + file.source, target),
+        "Copy the ODBC driver file", target);
   }
 }
 

@@ -108,7 +108,7 @@ class FakePlatform final : public Platform,
   std::set<DWORD> unopenable;  // OpenProcess fails for these ids
   // Processes just started: they can be opened, but their modules cannot be read yet.
   std::set<DWORD> loadingModules;
-  bool psapiMissing = false;   // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
+  bool psapiMissing = false;  // the PSAPI calls throw Error(ERROR_PROC_NOT_FOUND)
   // Snapshots and process handles not yet closed.
   int OpenHandleCount() const { return machine_.OpenHandleCount(); }
   // Registry key handles not yet closed.

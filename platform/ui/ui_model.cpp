@@ -18,6 +18,31 @@ bool SameDriveLetter(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool TakesFocus(Kind kind) {
+  switch (kind) {
+    case Kind::PushButton:
+    case Kind::OptionButton:
+    case Kind::TextBox:
+    case Kind::DriveList:
+    case Kind::RichText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+char AccessKey(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return 0;
+}
+
 Control::Control(Window& window, ControlDef def)
     : window_(window),
       def_(std::move(def)),
@@ -206,6 +231,34 @@ void Window::DropFocusIfUnfit() {
   if (!focus_ || focus_->CanTakeFocus()) return;
   focus_ = nullptr;
   Changed();
+}
+
+void Window::MoveFocus(int step) {
+  std::vector<Control*> stops;
+  for (Control* control : TabOrder()) {
+    if (control->CanTakeFocus()) {
+      stops.push_back(control);
+    }
+  }
+  if (stops.empty()) return;
+  const int n = static_cast<int>(stops.size());
+  const auto at = std::find(stops.begin(), stops.end(), focus_);
+  const int from = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
+  SetFocus(stops[static_cast<std::size_t>(((from + step) % n + n) % n)]);
+}
+
+bool Window::PressAccessKey(char letter) {
+  for (const auto& control : controls_) {
+    const Kind kind = control->kind();
+    if ((kind != Kind::PushButton && kind != Kind::OptionButton) ||
+        AccessKey(control->text()) != letter || !control->enabled() || !control->IsShown()) {
+      continue;
+    }
+    if (kind == Kind::OptionButton) control->SetFocus();
+    control->Click();
+    return true;
+  }
+  return false;
 }
 
 void Window::KeyDown(int keyCode) {

@@ -23,7 +23,7 @@ namespace {
 
 using namespace platform::ui;
 
-TEST(FltkKeys, VirtualKeyCodesAndAccessKeys) {
+TEST(FltkKeys, VirtualKeyCodes) {
   struct KeyRow {
     int fltk, windows;
   };
@@ -33,21 +33,6 @@ TEST(FltkKeys, VirtualKeyCodesAndAccessKeys) {
   for (const KeyRow& row : keys) {
     SCOPED_TRACE(row.fltk);
     EXPECT_EQ(VirtualKeyCode(row.fltk), row.windows);
-  }
-  struct CaptionRow {
-    const char* caption;
-    char key;
-  };
-  const CaptionRow captions[] = {{"&Next >", 'N'},
-                                 {"< &Back", 'B'},
-                                 {"I &accept", 'A'},
-                                 {"Fish && &Chips", 'C'},
-                                 {"A && B", 0},
-                                 {"Trailing &", 0},
-                                 {"", 0}};
-  for (const CaptionRow& row : captions) {
-    SCOPED_TRACE(row.caption);
-    EXPECT_EQ(AccessKey(row.caption), row.key);
   }
 }
 

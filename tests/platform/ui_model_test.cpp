@@ -243,6 +243,73 @@ TEST(UiModel, ShowFocusesTheFirstControlInTabOrderThatCanTakeIt) {
   EXPECT_EQ(order, (std::vector<std::string>{"Lbl", "CmdBack", "CmdNext", "CmdHelp"}));
 }
 
+TEST(UiModel, TabWalksTheKeyboardOrderOverControlsThatCanTakeTheFocus) {
+  NullBackend backend;
+  auto def = [](std::string name, Kind kind, int tab, std::string container = "") {
+    ControlDef d = Def(std::move(name), kind, std::move(container));
+    d.tabIndex = tab;
+    return d;
+  };
+  Window window(backend, {},
+                {def("CmdNext", Kind::PushButton, 0), def("Lbl", Kind::Label, 1),
+                 def("Fra", Kind::Frame, 2), def("Txt", Kind::TextBox, 3, "Fra"),
+                 def("OptA", Kind::OptionButton, 4), def("Pr", Kind::ProgressBar, 5),
+                 def("CmdOff", Kind::PushButton, 6), def("Drive1", Kind::DriveList, 7)});
+  window["CmdOff"].SetEnabled(false);
+  window["Fra"].SetVisible(false);
+  struct Row {
+    const char* from;  // nullptr: no focus yet
+    int step;
+    const char* to;
+  };
+  const Row rows[] = {{nullptr, 1, "CmdNext"}, {nullptr, -1, "Drive1"},  {"CmdNext", 1, "OptA"},
+                      {"OptA", 1, "Drive1"},   {"Drive1", 1, "CmdNext"}, {"CmdNext", -1, "Drive1"},
+                      {"Lbl", 1, "CmdNext"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.from ? row.from : "none") << " " << row.step);
+    window.SetFocus(row.from ? &window[row.from] : nullptr);
+    window.MoveFocus(row.step);
+    ASSERT_NE(window.focus(), nullptr);
+    EXPECT_EQ(window.focus()->name(), row.to);
+  }
+}
+
+TEST(UiModel, AccessKeysPressEnabledShownButtons) {
+  struct CaptionRow {
+    const char* caption;
+    char key;
+  };
+  const CaptionRow captions[] = {{"&Next >", 'N'},
+                                 {"< &Back", 'B'},
+                                 {"I &accept", 'A'},
+                                 {"Fish && &Chips", 'C'},
+                                 {"A && B", 0},
+                                 {"Trailing &", 0},
+                                 {"", 0}};
+  for (const CaptionRow& row : captions) {
+    SCOPED_TRACE(row.caption);
+    EXPECT_EQ(AccessKey(row.caption), row.key);
+  }
+
+  NullBackend backend;
+  ControlDef back = Def("CmdBack", Kind::PushButton);
+  back.text = "< &Back";
+  ControlDef accept = Def("OptAccept", Kind::OptionButton);
+  accept.text = "I &accept";
+  ControlDef label = Def("Lbl", Kind::Label);
+  label.text = "&Name";
+  Window window(backend, {}, {back, accept, label});
+  ClickCounter counter(window);
+
+  EXPECT_TRUE(window.PressAccessKey('A'));
+  EXPECT_TRUE(window["OptAccept"].selected());
+  EXPECT_EQ(window.focus(), &window["OptAccept"]) << "an option button takes the focus";
+  EXPECT_FALSE(window.PressAccessKey('N')) << "labels are not pressed";
+  window["CmdBack"].SetEnabled(false);
+  EXPECT_FALSE(window.PressAccessKey('B'));
+  EXPECT_EQ(counter.clicks["CmdBack"], 0);
+}
+
 class UiJournal : public testing::Test {
  protected:
   void SetUp() override {

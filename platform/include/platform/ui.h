@@ -79,6 +79,14 @@ struct ControlDef {
 class Control;
 class Window;
 
+// Whether controls of that kind take the keyboard focus: buttons, text and rich-text boxes and
+// drive lists do; frames, labels, pictures, lines and progress bars do not.
+bool TakesFocus(Kind kind);
+
+// The upper-case access key of a caption: the character after a single '&' ("&&" is a literal
+// ampersand); 0 when there is none.
+char AccessKey(std::string_view caption);
+
 // A backend's on-screen counterpart of one control. Sync() is called after every change of the
 // control's state; the peer reads what it needs from the control.
 class Peer {
@@ -216,6 +224,12 @@ class Window {
   void SetFocus(Control* control);
   // The controls in keyboard order (tab index ascending).
   std::vector<Control*> TabOrder() const;
+  // Tab (step 1) and Shift+Tab (step -1): the focus goes to the next control in keyboard order
+  // that can take it (TakesFocus, enabled and shown), wrapping around.
+  void MoveFocus(int step);
+  // Alt with a letter (upper case): clicks the enabled, shown push or option button whose
+  // caption has that access key; an option button takes the focus too. False when none has it.
+  bool PressAccessKey(char letter);
 
   std::function<void(int keyCode)> onKeyDown;
   std::function<bool()> onCloseRequest;

@@ -272,51 +272,18 @@ class FltkBackend::Impl : public InputSink {
     if (code != 0) Deliver([&model, code] { model.KeyDown(code); });
     if (host.retired) return true;  // the handler closed the window
     if (key == FL_Tab && !(state & (FL_CTRL | FL_ALT | FL_META))) {
-      MoveFocus(host, (state & FL_SHIFT) ? -1 : 1);
+      const int step = (state & FL_SHIFT) ? -1 : 1;
+      Deliver([&model, step] { model.MoveFocus(step); });
       return true;
     }
     if (key == FL_Enter || key == FL_KP_Enter) {
       Deliver([&model] { model.PressEnter(); });  // the model knows which button takes it
       return true;
     }
-    if ((state & FL_ALT) && code != 0) return ClickAccessKey(host, static_cast<char>(code));
-    return false;
-  }
-
-  std::vector<ui::Control*> KeyboardStops(const Host& host) const {
-    std::vector<ui::Control*> stops;
-    for (ui::Control* control : host.model->TabOrder()) {
-      const ControlPeer* peer = host.PeerOf(*control);
-      if (peer && peer->focusable() && control->enabled() && control->IsShown()) {
-        stops.push_back(control);
-      }
-    }
-    return stops;
-  }
-
-  void MoveFocus(Host& host, int step) {
-    const std::vector<ui::Control*> stops = KeyboardStops(host);
-    if (stops.empty()) return;
-    const int n = static_cast<int>(stops.size());
-    const auto at = std::find(stops.begin(), stops.end(), host.model->focus());
-    const int from = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
-    ui::Control* next = stops[static_cast<std::size_t>(((from + step) % n + n) % n)];
-    Deliver([next] { next->SetFocus(); });
-  }
-
-  bool ClickAccessKey(Host& host, char letter) {
-    for (const auto& control : host.model->controls()) {
-      const ui::Kind kind = control->kind();
-      if ((kind != ui::Kind::PushButton && kind != ui::Kind::OptionButton) ||
-          AccessKey(control->text()) != letter || !control->enabled() || !control->IsShown()) {
-        continue;
-      }
-      ui::Control* target = control.get();
-      Deliver([target] {
-        if (target->kind() == ui::Kind::OptionButton) target->SetFocus();
-        target->Click();
-      });
-      return true;
+    if ((state & FL_ALT) && code != 0) {
+      bool pressed = false;
+      Deliver([&] { pressed = model.PressAccessKey(static_cast<char>(code)); });
+      return pressed;
     }
     return false;
   }

@@ -1,9 +1,7 @@
-// Key codes and access keys: the translation between FLTK's keyboard and the model's.
+// Key codes: the translation between FLTK's keyboard and the model's.
 #include "fltk_keys.h"
 
 #include <FL/Enumerations.H>
-
-#include <cctype>
 
 namespace platform::posix {
 
@@ -72,18 +70,6 @@ int VirtualKeyCode(int fltkKey) {
   if (fltkKey >= FL_KP + '0' && fltkKey <= FL_KP + '9') return 96 + (fltkKey - FL_KP - '0');
   for (const KeyPair& pair : kNamedKeys) {
     if (pair.fltk == fltkKey) return pair.windows;
-  }
-  return 0;
-}
-
-char AccessKey(std::string_view caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
   }
   return 0;
 }

@@ -178,7 +178,7 @@ class Dialog : public Fl_Double_Window {
     const char letter = static_cast<char>(VirtualKeyCode(key));
     if (std::isalnum(static_cast<unsigned char>(letter))) {
       for (const auto& [button, id] : buttons) {
-        if (AccessKey(button->label()) == letter) {
+        if (ui::AccessKey(button->label()) == letter) {
           answer = id;
           return true;
         }
