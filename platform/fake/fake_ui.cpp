@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::fake {
 
@@ -19,16 +20,22 @@ int FakeUi::MessageBoxA(const std::string& text, const std::string& title, unsig
   return (flags & 0x0F) == ui::kMbYesNo ? ui::kIdYes : ui::kIdOk;
 }
 
-void FakeUi::ProcessPendingEvents() {
-  log_.push_back("ProcessPendingEvents()");
+void FakeUi::ProcessPendingEvents() { EventPass("ProcessPendingEvents()"); }
+
+void FakeUi::ProcessPendingEventsNoWait() { EventPass("ProcessPendingEventsNoWait()"); }
+
+void FakeUi::EventPass(const char* line) {
+  CheckPassLimit(processEventsCount, "event passes");
+  log_.push_back(line);
   ++processEventsCount;
   if (onProcessEvents) onProcessEvents();
 }
 
-void FakeUi::ProcessPendingEventsNoWait() {
-  log_.push_back("ProcessPendingEventsNoWait()");
-  ++processEventsCount;
-  if (onProcessEvents) onProcessEvents();
+// Aborts rather than throws: a loop that never ends may well swallow an exception, too.
+void FakeUi::CheckPassLimit(int passes, const char* what) const {
+  if (passes < passLimit) return;
+  std::fprintf(stderr, "FakeUi: more than %d %s: a wait that never ends\n", passLimit, what);
+  std::abort();
 }
 
 void FakeUi::ShowWindow(ui::Window& window) { shownWindows.push_back(&window); }
@@ -40,7 +47,10 @@ void FakeUi::CloseWindow(ui::Window& window) {
 
 void FakeUi::Run() {
   if (!onRun) return;
-  while (!shownWindows.empty()) onRun();
+  for (int passes = 0; !shownWindows.empty(); ++passes) {
+    CheckPassLimit(passes, "passes of Run()");
+    onRun();
+  }
 }
 
 }  // namespace platform::fake

@@ -36,12 +36,19 @@ class FakeUi : public ui::Backend {
   // Runs on every pass of either kind, so a test can act while the program waits or works.
   std::function<void()> onProcessEvents;
   int processEventsCount = 0;
+  // A wait that never ends would run the test until the machine's memory is gone (every pass
+  // adds a line to the log): past this many event passes, or this many passes of Run(), the
+  // test program stops at once with a message saying so.
+  int passLimit = 100000;
   // Run() calls this once per pass until every shown window is closed; without it Run() returns
   // at once. It plays the user.
   std::function<void()> onRun;
   std::vector<ui::Window*> shownWindows;
 
  private:
+  void EventPass(const char* line);
+  void CheckPassLimit(int passes, const char* what) const;
+
   std::vector<std::string>& log_;
 };
 

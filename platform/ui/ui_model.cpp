@@ -145,18 +145,7 @@ void Control::Click() {
 
 void Control::SetFocus() { window_.SetFocus(this); }
 
-bool Control::CanTakeFocus() const {
-  switch (kind()) {
-    case Kind::PushButton:
-    case Kind::OptionButton:
-    case Kind::TextBox:
-    case Kind::DriveList:
-    case Kind::RichText:
-      return enabled_ && IsShown();
-    default:
-      return false;
-  }
-}
+bool Control::CanTakeFocus() const { return TakesFocus(kind()) && enabled_ && IsShown(); }
 
 void Control::AttachPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
 

@@ -32,7 +32,8 @@ const std::string kWizardStart = "StartProcess(\"Zenlo Server.exe\" /S:R7KP25HW4
 struct MediumOptions {
   std::string programFolder = "D:\\";  // as the platform reports it
   std::string medium = "D:\\";         // where the medium's files lie, ending in "\"
-  int pollsUntilInstallerEnds = 2;     // 0: the installer has ended before the first poll
+  int pollsUntilInstallerEnds = 2;     // 0: the installer has ended before the first poll;
+                                       // -1: it never ends
 };
 
 // A machine with drive D:, regsvr32 in the system folder and a complete medium. The data-access
@@ -178,6 +179,17 @@ TEST(LauncherTest, InstallerWhoseModulesCannotBeReadYetIsWaitedFor) {
   ASSERT_EQ(machine.Run(), kExitNormal);
   EXPECT_EQ(machine.fake.fakeUi().processEventsCount, 1);
   EXPECT_EQ(machine.fake.CallsNamed({"ProcessPendingEvents", "StartProcess"}).back(), kWizardStart);
+}
+
+// A wait that never ends stops the test program at once instead of filling the memory.
+TEST(LauncherDeathTest, InstallerThatNeverEndsStopsTheTestAtTheFakesPassLimit) {
+  EXPECT_DEATH(
+      {
+        Machine machine({.pollsUntilInstallerEnds = -1});
+        machine.fake.fakeUi().passLimit = 1000;
+        machine.Run();
+      },
+      "more than 1000 event passes: a wait that never ends");
 }
 
 // Where the medium lies decides every path; quoting keeps blanks from picking another program.

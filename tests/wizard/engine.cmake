@@ -5,7 +5,7 @@ gtest_discover_tests(installation_test)
 
 add_executable(installation_posix_test installation_posix_test.cpp)
 target_link_libraries(installation_posix_test PRIVATE zenlo_engine zenlo_screenless_machine
-                      GTest::gtest_main)
+                      zenlo_ui_fltk GTest::gtest_main)
 set(standins standin-dbserver-setup standin-winmysqladmin standin-postinstall)
 add_dependencies(installation_posix_test ${standins})
 foreach(standin ${standins})

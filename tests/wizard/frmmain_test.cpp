@@ -449,6 +449,15 @@ TEST_F(RunWizardTest, FinishInstallsThenDeletesSetupOnceAndEnds) {
   EXPECT_TRUE(fake.Exists("C:\\mysql\\data\\zenlomas28\\T1.frm"));
   ASSERT_FALSE(fake.fakeUi().boxes.empty());
   EXPECT_EQ(fake.fakeUi().boxes.back().text, "Installation Completed");
+  // Until the very end a reboot resumes the installation: SetupOnce goes after everything else
+  // the wizard does to the machine, after the completion box too.
+  const auto changes =
+      fake.CallsNamed({"RegSetValueExA", "RegDeleteValueA", "CopyFileA", "WriteTextFile",
+                       "DeleteFileA", "CreateDirectoryA", "SetFileAttributesA", "StartProcess",
+                       "FlushWrittenFiles", "MessageBoxA"});
+  ASSERT_GE(changes.size(), 2u);
+  EXPECT_EQ(changes.back(), std::string("RegDeleteValueA(") + kRunKey + ", SetupOnce)");
+  EXPECT_EQ(changes[changes.size() - 2], "MessageBoxA(Zenlo Server, 0x0, Installation Completed)");
 }
 
 TEST_F(RunWizardTest, WhileInstallingTheCloseBoxIsIgnoredAndF1StillWorks) {

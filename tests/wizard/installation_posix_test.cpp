@@ -1,5 +1,4 @@
 // A whole installation into a temporary emulated machine, with the stand-in programs on a medium.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +12,16 @@
 #include <thread>
 
 #include "SystemFolders.h"
+#include "answered_boxes.h"
+#include "cpu_time.h"
 #include "host_files.h"
 #include "installation_expected.h"
 #include "installation_fixture.h"
 #include "posix_platform.h"
 #include "scratch_folder.h"
 #include "screenless_machine.h"
+#include "sound_wait.h"
+#include "ui/fltk_backend.h"
 
 namespace zenlo::enginetest {
 namespace {
@@ -28,13 +31,6 @@ using namespace std::string_literals;
 using platform::DWORD;
 using zenlo::testing::HostBytes;
 using zenlo::testing::PutHostFile;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 class PosixInstallationTest : public ::testing::Test {
  protected:
@@ -115,13 +111,10 @@ TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) 
   modRegistry registry(machine.registry());
   ui::Window window(screen, WizardWindow(), LastPageLayout());
 
-  const auto started = std::chrono::steady_clock::now();
-  const double cpuBefore = CpuSeconds();
-  Installation(machine, window, settings, registry).RunInstallation();
-  const double cpu = CpuSeconds() - cpuBefore;
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
-  std::cout << "whole installation: " << wall.count() << " s, CPU of the wizard " << cpu
-            << " s, event passes " << screen.processEventsCount << "\n";
+  const auto cost = zenlo::testing::MeasureCost(
+      [&] { Installation(machine, window, settings, registry).RunInstallation(); });
+  std::cout << "whole installation: " << cost.wallSeconds << " s, CPU of the wizard "
+            << cost.cpuSeconds << " s, event passes " << screen.processEventsCount << "\n";
 
   EXPECT_EQ(HostBytes(Host("WINDOWS/my.ini")), kMyIniOnC);
   EXPECT_EQ(HostBytes(Host("mysql/installer-received-Setup.iss")), kSetupIssOnC);
@@ -230,6 +223,29 @@ TEST_F(PosixInstallationTest, DriverFilesOfAnEarlierInstallationAreReplacedAndLe
               0u);
     EXPECT_EQ(attributes & platform::kFileAttributeReadOnly, 0u);
   }
+}
+
+// The wizard's wait for the server's folder on the real event processing, the installer taking
+// 2 s: a wait that sleeps between its looks, never one that spins.
+TEST_F(PosixInstallationTest, TheWaitForTheServerSleepsBetweenItsLooks) {
+  ::setenv("ZENLO_STANDIN_DELAY_MS", "2000", 1);
+  platform::posix::Options options;
+  options.machineFolder = root_ / "machine";
+  options.windows = [](int showCommand) {
+    return std::make_unique<zenlo::testing::AnsweredBoxes>(
+        std::make_unique<platform::posix::FltkBackend>(showCommand));
+  };
+  const auto machine = platform::posix::OpenPlatform(options);
+  ModZenlo settings{QueryWindowsFolder(machine->sysinfo()), "D:\\", "D:\\DBServer", "C:"};
+  modRegistry registry(machine->registry());
+  ui::Window window(machine->ui(), WizardWindow(), LastPageLayout());
+
+  const auto cost = zenlo::testing::MeasureCost(
+      [&] { Installation(*machine, window, settings, registry).RunInstallation(); });
+
+  EXPECT_TRUE(fs::is_directory(Host("mysql/Scripts")));
+  EXPECT_GE(cost.wallSeconds, 2.0);
+  zenlo::testing::ExpectASoundWait("wizard's wait for the server's folder", cost);
 }
 
 TEST_F(PosixInstallationTest, InstallerStandInRefusesOtherArgumentsAndResponseFilesWithoutSzDir) {

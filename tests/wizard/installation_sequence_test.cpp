@@ -1,4 +1,5 @@
-// The installation run on Finish: its order of calls and progress, the wait, and each stop.
+// The installation run on Finish: the orders that matter, its progress, the wait, each stop.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,27 +16,6 @@ using platform::kRegSz;
 constexpr char kDriverKey[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver";
 constexpr char kDriverList[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
 
-// The three record lines of one value written through the registry module.
-std::vector<std::string> RegWrite(const std::string& key, const std::string& setArguments) {
-  return {"RegCreateKeyA(HKLM, " + key + ")", "RegSetValueExA(" + key + ", " + setArguments + ")",
-          "RegCloseKey(" + key + ")"};
-}
-
-// The process watch's own calls are its business; the sequence's order is everything else.
-std::vector<std::string> WithoutProcessWatch(const std::vector<std::string>& calls) {
-  std::vector<std::string> kept;
-  for (const std::string& line : calls) {
-    bool watch = false;
-    for (std::string_view name :
-         {"GetVersionExA(", "OpenProcess(", "EnumProcessModules(", "GetModuleInformation(",
-          "CloseHandle(", "CreateToolhelp32Snapshot(", "Process32First(", "Process32Next("}) {
-      watch = watch || line.starts_with(name);
-    }
-    if (!watch) kept.push_back(line);
-  }
-  return kept;
-}
-
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -43,11 +23,68 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   return lines;
 }
 
-TEST_F(InstallationTest, RunsEveryStepInOrderWithItsProgress) {
-  for (const char* name : {"t1.fr_", "t1.my_", "t1.myi"}) {
-    machine.PutFile(std::string("D:\\Source\\") + name, name);
-  }
+// The place of the first record line that starts with `prefix`, or the end of the record.
+std::size_t Place(const std::vector<std::string>& calls, std::string_view prefix) {
+  const auto found = std::find_if(calls.begin(), calls.end(), [prefix](const std::string& line) {
+    return line.starts_with(prefix);
+  });
+  EXPECT_NE(found, calls.end()) << "no call " << prefix;
+  return found - calls.begin();
+}
+
+// The orders that are behaviour; everything else in between may change freely.
+TEST_F(InstallationTest, KeepsTheOrdersThatMatter) {
+  machine.PutFile("D:\\Source\\t1.fr_", "form");
+  machine.PutFile("D:\\Source\\t1.my_", "rows");
   installer = {.layOutAfterPasses = 2, .endAfterPasses = 2};
+
+  Install();
+
+  const std::vector<std::string>& calls = machine.calls;
+  const std::size_t serverInstaller = Place(calls, "StartProcess(\"D:\\DBServer\\setup.exe\"");
+  const std::size_t postInstallation = Place(calls, "StartProcess(\"D:\\tools\\PostInstall.exe\"");
+  // The server installer reads its answers from the response file when it starts...
+  EXPECT_LT(Place(calls, "WriteTextFile(C:\\Setup.iss)"), serverInstaller);
+  // ...and the file is kept until the post-installation program, the last step, has started.
+  EXPECT_LT(postInstallation, Place(calls, "DeleteFileA(C:\\Setup.iss)"));
+  EXPECT_FALSE(machine.Exists("C:\\Setup.iss"));
+
+  // The driver is registered value by value in this order, the list of drivers first.
+  std::vector<std::string> driverWrites;
+  for (const std::string& line : machine.CallsNamed({"RegSetValueExA"})) {
+    if (line.starts_with("RegSetValueExA(SOFTWARE\\ODBC\\")) driverWrites.push_back(line);
+  }
+  const std::string driver = "RegSetValueExA(" + std::string(kDriverKey) + ", ";
+  EXPECT_EQ(driverWrites, (std::vector<std::string>{
+                              "RegSetValueExA(" + std::string(kDriverList) +
+                                  ", MySQL ODBC 3.51 Driver, REG_SZ, Installed)",
+                              driver + "Driver, REG_SZ, C:\\WINDOWS\\system32\\myodbc3.dll)",
+                              driver + "UsageCount, REG_DWORD, 12)",
+                              driver + "Setup, REG_SZ, C:\\WINDOWS\\system32\\myodbc3.dll)",
+                              driver + "APILevel, REG_SZ, 2)",
+                              driver + "ConnectFunctions, REG_SZ, YYN)",
+                              driver + "DriverODBCVer, REG_SZ, 03.51)",
+                              driver + "FileUsage, REG_SZ, 0)",
+                              driver + "FileExtns, REG_SZ, *.txt)",
+                              driver + "SQLLevel, REG_SZ, 1)",
+                              driver + "CPTimeout, REG_SZ, 60)",
+                              driver + "DSNHelpFile, REG_SZ, C:\\WINDOWS\\system32\\my3dsn.hlp)",
+                          }));
+  // The window stays responsive through a long copy: an event pass after each database file.
+  const std::string data = "C:\\mysql\\data\\zenlomas28\\";
+  EXPECT_EQ(Lines({"CopyFileA(D:\\Source", "ProcessPendingEventsNoWait"}),
+            (std::vector<std::string>{
+                "CopyFileA(D:\\Source\\t1.fr_, " + data + "t1.frm)",
+                "ProcessPendingEventsNoWait()",
+                "CopyFileA(D:\\Source\\t1.my_, " + data + "t1.myd)",
+                "ProcessPendingEventsNoWait()",
+            }));
+  // Everything is written and on the disk before the completion box says so.
+  EXPECT_EQ(calls.back(), "MessageBoxA(Zenlo Server, 0x0, Installation Completed)");
+  EXPECT_LT(Place(calls, "DeleteFileA(C:\\Setup.iss)"), Place(calls, "FlushWrittenFiles()"));
+}
+
+TEST_F(InstallationTest, ShowsItsProgressStepByStepAndKeepsTheButtonsDisabled) {
   window["Pr"].SetMax(50);
   window["Pr"].SetValue(30);
   const auto journal = std::filesystem::path(::testing::TempDir()) / "installation-journal.txt";
@@ -58,81 +95,11 @@ TEST_F(InstallationTest, RunsEveryStepInOrderWithItsProgress) {
   Install();
   ::unsetenv("ZENLO_UI_JOURNAL");
 
-  const std::string run = kRunKey;
-  const std::string data = "C:\\mysql\\data\\zenlomas28\\";
-  std::vector<std::string> expected = {
-      "disable CmdBack",
-      "disable CmdHelp",
-      "disable CmdNext",
-      "disable CmdCancel",
-      "show FraInstallProgress",
-      "value 0",
-      "max 100",
-      "label Staring Installation....",
-      "label Copying prerequisities....",
-      "WriteTextFile(C:\\WINDOWS\\my.ini)",
-      "value 10",
-      "value 40",
-      "label Installing Database Server....",
-      "WriteTextFile(C:\\Setup.iss)",
-      "value 60",
-      "LookupEntry(C:\\mysql\\Scripts)",
-      "StartProcess(\"D:\\DBServer\\setup.exe\" -s -f1C:\\Setup.iss, 0)",
-      "LookupEntry(C:\\mysql\\Scripts)",
-      "ProcessPendingEvents()",
-      "LookupEntry(C:\\mysql\\Scripts)",
-      "ProcessPendingEvents()",
-      "LookupEntry(C:\\mysql\\Scripts)",
-      "label Starting Server....",
-      "StartProcess(\"C:\\mysql\\bin\\winmysqladmin.exe\", 0)",
-      "RegOpenKeyA(HKLM, " + run + ")",
-      "RegQueryValueExA(" + run + ", WinmySQLAdmin) -> 2",
-      "RegCloseKey(" + run + ")",
-  };
-  auto append = [&expected](const std::vector<std::string>& lines) {
-    expected.insert(expected.end(), lines.begin(), lines.end());
-  };
-  append(RegWrite(run, "WinmySQLAdmin, REG_SZ, C:\\mysql\\bin\\winmysqladmin.exe"));
-  append({"value 70", "label Copying databases....",
-          "CreateDirectoryA(C:\\mysql\\data\\zenlomas28)", "ListOrdinaryFiles(D:\\Source\\*.*)"});
-  for (const auto& [from, to] : {std::pair{"t1.fr_", "t1.frm"}, std::pair{"t1.my_", "t1.myd"},
-                                 std::pair{"t1.myi", "t1.myi"}}) {
-    append({"CopyFileA(D:\\Source\\" + std::string(from) + ", " + data + to + ")",
-            "SetFileAttributesA(" + data + to + ", 0x80)", "ProcessPendingEventsNoWait()"});
-  }
-  append({"value 90", "label Installing ODBC Driver...."});
-  for (const auto& [from, to] :
-       {std::pair{"myodbc3.dl_", "myodbc3.dll"}, std::pair{"myodbc3.li_", "myodbc3.lib"},
-        std::pair{"myodbc3d.dl_", "myodbc3d.dll"}}) {
-    // A target that is not there yet has no attribute to clear; the copy gets normal ones.
-    const std::string target = "C:\\WINDOWS\\system32\\" + std::string(to);
-    append({"GetSystemDirectoryA()", "SetFileAttributesA(" + target + ", 0x80) -> 2",
-            "CopyFileA(D:\\Support\\" + std::string(from) + ", " + target + ")",
-            "SetFileAttributesA(" + target + ", 0x80)"});
-  }
-  append({"value 95"});
-  append(RegWrite(kDriverList, "MySQL ODBC 3.51 Driver, REG_SZ, Installed"));
-  append({"RegCreateKeyA(HKLM, " + std::string(kDriverKey) + ")",
-          "RegCloseKey(" + std::string(kDriverKey) + ")", "GetSystemDirectoryA()"});
-  append(RegWrite(kDriverKey, "Driver, REG_SZ, C:\\WINDOWS\\system32\\myodbc3.dll"));
-  append(RegWrite(kDriverKey, "UsageCount, REG_DWORD, 12"));
-  append({"GetSystemDirectoryA()"});
-  append(RegWrite(kDriverKey, "Setup, REG_SZ, C:\\WINDOWS\\system32\\myodbc3.dll"));
-  for (const char* value :
-       {"APILevel, REG_SZ, 2", "ConnectFunctions, REG_SZ, YYN", "DriverODBCVer, REG_SZ, 03.51",
-        "FileUsage, REG_SZ, 0", "FileExtns, REG_SZ, *.txt", "SQLLevel, REG_SZ, 1",
-        "CPTimeout, REG_SZ, 60"}) {
-    append(RegWrite(kDriverKey, value));
-  }
-  append({"GetSystemDirectoryA()"});
-  append(RegWrite(kDriverKey, "DSNHelpFile, REG_SZ, C:\\WINDOWS\\system32\\my3dsn.hlp"));
-  append({"label Performing Post Installation Steps....",
-          "StartProcess(\"D:\\tools\\PostInstall.exe\" /S:R7KP25HW41, 2)", "value 100",
-          "DeleteFileA(C:\\Setup.iss)", "FlushWrittenFiles()",
-          "MessageBoxA(Zenlo Server, 0x0, Installation Completed)"});
-
-  EXPECT_EQ(WithoutProcessWatch(machine.calls), expected);
-
+  // The buttons are disabled and the progress shown before the first step.
+  EXPECT_EQ(Lines({"disable", "show", "max", "value 0"}),
+            (std::vector<std::string>{"disable CmdBack", "disable CmdHelp", "disable CmdNext",
+                                      "disable CmdCancel", "show FraInstallProgress", "value 0",
+                                      "max 100"}));
   // One journal line per change of the label or the value, then the completion box.
   EXPECT_EQ(ReadLines(journal), (std::vector<std::string>{
                                     "progress\t\t0",
