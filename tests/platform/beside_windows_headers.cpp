@@ -1,4 +1,5 @@
-// Builds when every platform header compiles after the Windows headers' macros; nothing runs.
+// Builds when every platform header, and the core parts a Windows implementation may share (the
+// rules, the rich-text reader), compile after the Windows headers' macros; nothing runs.
 // The standard library comes first, as it is known to live beside the real headers.
 #include <cstdint>
 #include <functional>
@@ -22,3 +23,8 @@
 #include "platform/types.h"
 #include "platform/ui.h"
 #include "platform/win_text.h"
+#include "rich_text.h"
+#include "rules/files.h"
+#include "rules/paths.h"
+#include "rules/registry.h"
+#include "rules/system.h"
