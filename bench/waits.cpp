@@ -1,0 +1,131 @@
+// The CPU and the reaction time of the programs' waits, beside the same waits without a pause.
+//
+// usage: bench_waits launcher|wizard paused|busy MILLISECONDS
+//   launcher: waits for the data-access installer stand-in (D:\tools\mdac_typ.exe) to end, as
+//             the launcher does; the event is the process's end.
+//   wizard:   waits with the wizard's window shown for C:\mysql\Scripts to appear, as the
+//             installation does; the event is the folder's creation, MILLISECONDS after the start.
+//   paused:   each pass processes events through the call that waits up to 50 ms (as built);
+//   busy:     each pass processes events without waiting (a loop without a pause, for comparison).
+// Prints "cpu_share=<share of one core> delay=<seconds from the event to the loop's end>".
+// Run under a display with a scratch ZENLO_MACHINE whose D: holds the medium.
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "FrmMainLayout.h"
+#include "ProcessWatch.h"
+#include "StartProgram.h"
+#include "WizardResources.h"
+#include "platform/platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Figures {
+  double cpuShare = 0;
+  double delay = 0;
+};
+
+// Runs `loop` on this thread while `event` runs on another and reports when it happened.
+Figures Measure(const std::function<void()>& loop,
+                const std::function<Clock::time_point()>& event) {
+  Clock::time_point happened;
+  std::thread eventThread([&] { happened = event(); });
+  const double cpuBefore = ThreadCpuSeconds();
+  const auto start = Clock::now();
+  loop();
+  const auto end = Clock::now();
+  const double cpu = ThreadCpuSeconds() - cpuBefore;
+  eventThread.join();
+  return {cpu / std::chrono::duration<double>(end - start).count(),
+          std::chrono::duration<double>(end - happened).count()};
+}
+
+Figures LauncherWait(platform::Platform& platform, bool paused) {
+  const platform::DWORD pid = zenlo::StartProgram(
+      platform.processes(), zenlo::CommandLine("D:\\tools\\mdac_typ.exe"), platform::kSwHide);
+  // The end is seen from outside through a process descriptor, which costs nothing while waiting.
+  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  return Measure(
+      [&] {
+        while (zenlo::IsProcessRunning(platform.sysinfo(), platform.processes(), pid)) {
+          paused ? platform.ui().ProcessPendingEvents()
+                 : platform.ui().ProcessPendingEventsNoWait();
+        }
+      },
+      [&] {
+        pollfd ended{descriptor, POLLIN, 0};
+        ::poll(&ended, 1, -1);
+        const auto at = Clock::now();
+        ::close(descriptor);
+        return at;
+      });
+}
+
+Figures WizardWait(platform::Platform& platform, bool paused, int milliseconds) {
+  zenlo::RegisterWizardResources();
+  platform::ui::Window window(platform.ui(), zenlo::FrmMainWindowDef(), zenlo::FrmMainLayout());
+  window.Show();
+  const std::string marker = "C:\\mysql\\Scripts";
+  const std::string host = std::string(std::getenv("ZENLO_MACHINE")) + "/drives/c/mysql";
+  ::mkdir(host.c_str(), 0777);
+  const Figures figures = Measure(
+      [&] {
+        for (std::string name; name.empty();) {
+          platform.files().LookupEntry(marker, &name);
+          if (!name.empty()) break;
+          paused ? platform.ui().ProcessPendingEvents()
+                 : platform.ui().ProcessPendingEventsNoWait();
+        }
+      },
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        ::mkdir((host + "/Scripts").c_str(), 0777);
+        return Clock::now();
+      });
+  ::rmdir((host + "/Scripts").c_str());
+  window.Close();
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s launcher|wizard paused|busy MILLISECONDS\n", argv[0]);
+    return 2;
+  }
+  const std::string which = argv[1];
+  const bool paused = std::strcmp(argv[2], "paused") == 0;
+  const int milliseconds = std::atoi(argv[3]);
+  setenv("ZENLO_STANDIN_DELAY_MS", argv[3], 1);
+  try {
+    auto platform = platform::OpenHostPlatform(1, argv);
+    const Figures figures = which == "launcher" ? LauncherWait(*platform, paused)
+                                                : WizardWait(*platform, paused, milliseconds);
+    std::printf("cpu_share=%.6f delay=%.6f\n", figures.cpuShare, figures.delay);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_waits: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
