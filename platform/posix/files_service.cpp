@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "folder_listings.h"
 #include "host_io.h"
 #include "paths.h"
 #include "platform/win_text.h"
@@ -115,7 +116,7 @@ class PosixFiles final : public Files {
     if (!info) return MissingCode(source);
     if (S_ISDIR(info->st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination)) return code;
-    return Wrote(destination, ReplaceWithCopy(source, destination));
+    return Created(destination, ReplaceWithCopy(source, destination));
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -124,7 +125,7 @@ class PosixFiles final : public Files {
     struct stat info {};
     if (::lstat(host.c_str(), &info) == 0) return kErrorAlreadyExists;
     if (!IsFolder(host.parent_path())) return kErrorPathNotFound;
-    return Wrote(host, ::mkdir(host.c_str(), 0777) == 0 ? 0 : errno);
+    return Created(host, ::mkdir(host.c_str(), 0777) == 0 ? 0 : errno);
   }
 
   DWORD DeleteFileA(const std::string& path) override {
@@ -133,7 +134,9 @@ class PosixFiles final : public Files {
     const std::optional<struct stat> info = StatOf(host);
     if (!info) return MissingCode(host);
     if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return kErrorAccessDenied;
-    return Wrote(host.parent_path(), ::unlink(host.c_str()) == 0 ? 0 : errno);
+    const int error = ::unlink(host.c_str()) == 0 ? 0 : errno;
+    if (!error) NoteRemoved(host);
+    return Wrote(host.parent_path(), error);
   }
 
   DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
@@ -208,7 +211,7 @@ class PosixFiles final : public Files {
     fs::path host;
     if (DWORD code = ToHostPath(machine_, path, &host)) return code;
     if (DWORD code = CheckReplaceable(host)) return code;
-    return Wrote(host, ReplaceWithBytes(host, rules::CrLfText(lines)));
+    return Created(host, ReplaceWithBytes(host, rules::CrLfText(lines)));
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
@@ -235,6 +238,12 @@ class PosixFiles final : public Files {
   DWORD Wrote(const fs::path& host, int error) {
     if (!error) written_.Note(host);
     return CodeOfErrno(error);
+  }
+
+  // The same for a new or replaced entry, which the kept folder listings learn too.
+  DWORD Created(const fs::path& host, int error) {
+    if (!error) NoteCreated(host);
+    return Wrote(host, error);
   }
 
   // The entry a lookup names: with wildcards the first match in listing order, without them

@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "folder_listings.h"
 #include "host_io.h"
 #include "platform/win_text.h"
 
@@ -23,11 +24,7 @@ bool Exists(const fs::path& path) {
 // entry (in byte order) equal but for case; nothing when neither exists.
 std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
   if (Exists(folder / name)) return name;
-  std::optional<std::string> match;
-  ListFolder(folder, [&](const std::string& candidate) {
-    if (EqualsIgnoreCase(candidate, name) && (!match || candidate < *match)) match = candidate;
-  });
-  return match;
+  return FindIgnoringCase(folder, name);
 }
 
 // The drive's folder with its real path, so that symlinked drives compare by their targets.

@@ -1,6 +1,7 @@
 # zenlo_platform_posix: the emulated machine's registry hive, drives, system queries and processes.
 add_library(zenlo_platform_posix STATIC
   ${CMAKE_CURRENT_LIST_DIR}/files_service.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folder_listings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/machine.cpp

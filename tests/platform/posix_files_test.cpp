@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "host_io.h"
 #include "machine.h"
@@ -164,6 +165,48 @@ TEST_F(DrivesTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFile) {
             fs::perms::none);  // a copied program stays runnable
   EXPECT_EQ(FileBytes(media / "dst" / "my.ini"), "[mysqld]\r\nport=3306\r\n");
   EXPECT_EQ(AllNames(media / "dst"), (std::vector<std::string>{"my.ini", "old.dll"}));
+}
+
+// Names are matched ignoring case against what the folder holds now: after this process's own
+// writes and removals, and after another program's change (seen from the folder's time).
+TEST_F(DrivesTest, WritesFindTheEntryOfAnyCaseAsTheFolderHoldsItNow) {
+  PutFile(media / "src" / "f", "new");
+  Files& files = services().files();
+  fs::create_directory(media / "dst");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> names;  // the folder afterwards
+  };
+  const Step steps[] = {
+      {"copy",
+       [&] { EXPECT_EQ(files.CopyFileA("D:\\src\\f", "D:\\dst\\First.dat"), 0u); },
+       {"First.dat"}},
+      {"copy over in another case",
+       [&] { EXPECT_EQ(files.CopyFileA("D:\\src\\f", "D:\\DST\\FIRST.DAT"), 0u); },
+       {"First.dat"}},
+      {"another program adds a file",
+       [&] {
+         PutFile(media / "dst" / "Other.DAT", "theirs");
+         // Its change shows in the folder's time, whatever the clock's granularity here.
+         const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+         ::utimensat(AT_FDCWD, (media / "dst").c_str(), times, 0);
+         EXPECT_EQ(files.WriteTextFile("D:\\dst\\other.dat", {"ours"}), 0u);
+       },
+       {"First.dat", "Other.DAT"}},
+      {"delete, then write in another case",
+       [&] {
+         EXPECT_EQ(files.DeleteFileA("D:\\dst\\first.DAT"), 0u);
+         EXPECT_EQ(files.WriteTextFile("D:\\dst\\FIRST.dat", {"again"}), 0u);
+       },
+       {"FIRST.dat", "Other.DAT"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(AllNames(media / "dst"), step.names);
+  }
+  EXPECT_EQ(FileBytes(media / "dst" / "Other.DAT"), "ours\r\n");
 }
 
 // The kernel's copy and the plain one give the same bytes, around the buffer's size and across

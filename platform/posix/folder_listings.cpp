@@ -1,0 +1,92 @@
+// Case-insensitive lookups of names in host folders, each folder listed once while it is unchanged.
+#include "folder_listings.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+
+#include "host_io.h"
+#include "platform/win_text.h"
+
+namespace platform::posix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What tells one state of a folder from another.
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+
+  bool operator==(const Stamp& other) const {
+    return device == other.device && inode == other.inode &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+std::optional<Stamp> StampOf(const fs::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return Stamp{info.st_dev, info.st_ino, info.st_mtim};
+}
+
+struct Listing {
+  Stamp stamp;
+  std::map<std::string, std::string> byFoldedName;  // folded name -> first spelling in byte order
+};
+
+// A few folders are enough: lookups walk a path, and writes fill one folder at a time.
+constexpr std::size_t kKeptListings = 32;
+
+std::mutex mutex;
+std::map<std::string, Listing> listings;  // by host folder path
+
+void Add(Listing& listing, const std::string& name) {
+  auto [it, added] = listing.byFoldedName.try_emplace(AsciiFold(name), name);
+  if (!added && name < it->second) it->second = name;
+}
+
+}  // namespace
+
+std::optional<std::string> FindIgnoringCase(const fs::path& folder, const std::string& name) {
+  // Taken before the listing: a change while listing leaves a stamp that no longer matches.
+  const std::optional<Stamp> stamp = StampOf(folder);
+  if (!stamp) return std::nullopt;
+  std::lock_guard lock(mutex);
+  auto it = listings.find(folder.string());
+  if (it == listings.end() || !(it->second.stamp == *stamp)) {
+    Listing listing{*stamp, {}};
+    if (ListFolder(folder, [&](const std::string& entry) { Add(listing, entry); }) != 0) {
+      return std::nullopt;
+    }
+    if (listings.size() >= kKeptListings) listings.clear();
+    it = listings.insert_or_assign(folder.string(), std::move(listing)).first;
+  }
+  const auto found = it->second.byFoldedName.find(AsciiFold(name));
+  if (found == it->second.byFoldedName.end()) return std::nullopt;
+  return found->second;
+}
+
+void NoteCreated(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  std::lock_guard lock(mutex);
+  const auto it = listings.find(folder.string());
+  if (it == listings.end()) return;
+  const std::optional<Stamp> stamp = StampOf(folder);
+  if (!stamp) {
+    listings.erase(it);
+    return;
+  }
+  Add(it->second, path.filename().string());
+  it->second.stamp = *stamp;
+}
+
+void NoteRemoved(const fs::path& path) {
+  std::lock_guard lock(mutex);
+  listings.erase(path.parent_path().string());
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,25 @@
+// Case-insensitive lookups of names in host folders, each folder listed once while it is unchanged.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform::posix {
+
+// The entry of `folder` equal to `name` but for case (the first in byte order when several
+// are), or nothing. A folder's listing is kept between calls and taken again once the folder's
+// modification time moves; NoteCreated keeps it current through this process's own writes, so
+// that filling a folder file by file lists it once instead of once per file. A change by
+// another process is seen from the folder's time (kernels with fine-grained timestamps tell two
+// changes in one clock tick apart).
+std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder,
+                                            const std::string& name);
+
+// This process has just created or replaced `path` (a file or a folder).
+void NoteCreated(const std::filesystem::path& path);
+
+// This process has just removed `path`.
+void NoteRemoved(const std::filesystem::path& path);
+
+}  // namespace platform::posix
