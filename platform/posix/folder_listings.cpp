@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "host_io.h"
 #include "platform/win_text.h"
@@ -35,6 +37,7 @@ std::optional<Stamp> StampOf(const fs::path& folder) {
 
 struct Listing {
   Stamp stamp;
+  std::set<std::string, std::less<>> names;
   std::map<std::string, std::string> byFoldedName;  // folded name -> first spelling in byte order
 };
 
@@ -45,29 +48,52 @@ std::mutex mutex;
 std::map<std::string, Listing> listings;  // by host folder path
 
 void Add(Listing& listing, const std::string& name) {
+  listing.names.insert(name);
   auto [it, added] = listing.byFoldedName.try_emplace(AsciiFold(name), name);
   if (!added && name < it->second) it->second = name;
+}
+
+// The listing of `folder` as it is now, listed again when the folder changed; nullptr with
+// errno set when it cannot be listed. Called with the mutex held.
+const Listing* CurrentListing(const fs::path& folder) {
+  // Taken before the listing: a change while listing leaves a stamp that no longer matches.
+  const std::optional<Stamp> stamp = StampOf(folder);
+  if (!stamp) return nullptr;
+  auto it = listings.find(folder.string());
+  if (it != listings.end() && it->second.stamp == *stamp) return &it->second;
+  Listing listing{*stamp, {}, {}};
+  if (const int error =
+          ListFolder(folder, [&](const std::string& entry) { Add(listing, entry); })) {
+    errno = error;
+    return nullptr;
+  }
+  if (listings.size() >= kKeptListings) listings.clear();
+  return &listings.insert_or_assign(folder.string(), std::move(listing)).first->second;
 }
 
 }  // namespace
 
 std::optional<std::string> FindIgnoringCase(const fs::path& folder, const std::string& name) {
-  // Taken before the listing: a change while listing leaves a stamp that no longer matches.
-  const std::optional<Stamp> stamp = StampOf(folder);
-  if (!stamp) return std::nullopt;
   std::lock_guard lock(mutex);
-  auto it = listings.find(folder.string());
-  if (it == listings.end() || !(it->second.stamp == *stamp)) {
-    Listing listing{*stamp, {}};
-    if (ListFolder(folder, [&](const std::string& entry) { Add(listing, entry); }) != 0) {
-      return std::nullopt;
-    }
-    if (listings.size() >= kKeptListings) listings.clear();
-    it = listings.insert_or_assign(folder.string(), std::move(listing)).first;
-  }
-  const auto found = it->second.byFoldedName.find(AsciiFold(name));
-  if (found == it->second.byFoldedName.end()) return std::nullopt;
+  const Listing* listing = CurrentListing(folder);
+  if (!listing) return std::nullopt;
+  const auto found = listing->byFoldedName.find(AsciiFold(name));
+  if (found == listing->byFoldedName.end()) return std::nullopt;
   return found->second;
+}
+
+int EntriesStartingWith(const fs::path& folder, std::string_view prefix,
+                        std::vector<std::string>* names) {
+  std::lock_guard lock(mutex);
+  const Listing* listing = CurrentListing(folder);
+  if (!listing) return errno ? errno : ENOENT;
+  std::vector<std::string> found;
+  for (auto it = listing->names.lower_bound(prefix);
+       it != listing->names.end() && it->starts_with(prefix); ++it) {
+    found.push_back(*it);
+  }
+  *names = std::move(found);
+  return 0;
 }
 
 void NoteCreated(const fs::path& path) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform::posix {
 
@@ -15,6 +18,11 @@ namespace platform::posix {
 // changes in one clock tick apart).
 std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder,
                                             const std::string& name);
+
+// The entries of `folder` whose names begin with `prefix` (exactly, case counted), from the kept
+// listing. Returns 0 or an errno value; `names` is untouched on failure.
+int EntriesStartingWith(const std::filesystem::path& folder, std::string_view prefix,
+                        std::vector<std::string>* names);
 
 // This process has just created or replaced `path` (a file or a folder).
 void NoteCreated(const std::filesystem::path& path);

@@ -19,6 +19,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "folder_listings.h"
 
 namespace platform::posix {
 
@@ -99,14 +102,18 @@ std::optional<pid_t> TemporaryWriter(std::string_view name, std::string_view pre
 // A killed or crashed writer leaves its temporary file behind, possibly as large as the target:
 // each replacement removes those of its own target whose writer no longer runs. A file whose
 // process id runs again (reused) stays, to be removed by a later replacement.
+// The folder's kept listing finds them without listing the folder for every file written.
 void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& to) {
   const std::string prefix = TemporaryPrefix(to);
-  ListFolder(folder, [&](const std::string& name) {
+  std::vector<std::string> names;
+  if (EntriesStartingWith(folder, prefix, &names) != 0) return;
+  for (const std::string& name : names) {
     const std::optional<pid_t> writer = TemporaryWriter(name, prefix);
-    if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) {
-      ::unlink((folder / name).c_str());
+    if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH &&
+        ::unlink((folder / name).c_str()) == 0) {
+      NoteRemoved(folder / name);
     }
-  });
+  }
 }
 
 // A new hidden name beside `to`, created exclusively with 0666 less the umask.
