@@ -1,0 +1,207 @@
+// The wizard's window on native controls (Windows, or Wine under a display), driven with the
+// keyboard as a person would. With ZENLO_SCREENSHOT_DIR set, each page is saved there as
+// pageN.bmp.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FrmMain.h"
+#include "FrmMainLayout.h"
+#include "ModZenlo.h"
+#include "WizardResources.h"
+#include "fake_platform.h"
+#include "ui/win32_backend.h"
+#include "ui_win32_helpers.h"
+
+namespace zenlo {
+namespace {
+
+namespace ui = platform::ui;
+using platform::fake::FakePlatform;
+using platform::win32::Win32Backend;
+using namespace platform::win32::test;
+
+constexpr char kTitle[] = "Zenlo 2.8 Server Installation Wizard";
+
+// The fake machine's services with native windows.
+class FakeMachineOnScreen : public platform::Platform {
+ public:
+  platform::Registry& registry() override { return fake.registry(); }
+  platform::SysInfo& sysinfo() override { return fake.sysinfo(); }
+  platform::Files& files() override { return fake.files(); }
+  platform::Processes& processes() override { return fake.processes(); }
+  ui::Backend& ui() override { return windows; }
+
+  FakePlatform fake;
+  Win32Backend windows;
+};
+
+// Saves what the screen shows of the window, frame included, as a 24-bit BMP file.
+void SaveScreenshot(HWND window, const std::string& path) {
+  RECT box;
+  GetWindowRect(window, &box);
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as BMP files keep their rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+  GdiFlush();
+  const ::DWORD rowBytes = ((width * 3 + 3) / 4) * 4;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + rowBytes * height;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(pixels), rowBytes * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+class WizardOnNativeControls : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterWizardResources(); }
+
+  void SetUp() override {
+    if (const char* missing = WindowsMissing()) GTEST_SKIP() << missing;
+    machine_.fake.argumentText = kStartSwitch;
+    machine_.fake.programFolder = "D:\\";
+    machine_.fake.AddDrive('D');
+    machine_.fake.PutFile("C:\\WINDOWS\\notepad.exe", "viewer");
+    ASSERT_TRUE(form_.Load());
+    form_.Show();
+    ASSERT_TRUE(BringToFront(machine_.windows, Window()));
+  }
+
+  HWND Window() { return machine_.windows.WindowHandle(form_.window()); }
+  HWND Handle(const char* name) { return machine_.windows.ControlHandle(form_.window()[name]); }
+  bool PumpUntil(const std::function<bool()>& done) {
+    return platform::win32::test::PumpUntil(machine_.windows, done);
+  }
+  bool PumpUntilCaption(const std::string& caption) {
+    return PumpUntil([&] { return TextOf(Window()) == caption; });
+  }
+
+  void Screenshot(int page) {
+    const char* folder = std::getenv("ZENLO_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    // Let every control finish painting before the picture is taken.
+    RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int pass = 0; pass < 5; ++pass) machine_.windows.ProcessPendingEventsNoWait();
+    SaveScreenshot(Window(), std::string(folder) + "\\page" + std::to_string(page) + ".bmp");
+  }
+
+  FakeMachineOnScreen machine_;
+  ModZenlo settings_;
+  modRegistry registry_{machine_.fake.registry()};
+  FrmMain form_{machine_, settings_, registry_};
+};
+
+TEST_F(WizardOnNativeControls, TheWindowIsBuiltOfTheSystemsControls) {
+  EXPECT_EQ(TextOf(Window()), kTitle);
+  RECT client;
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.right, 463);   // 6945 twips
+  EXPECT_EQ(client.bottom, 281);  // 4215 twips
+  struct Expected {
+    const char* name;
+    const char* windowClass;
+    int x, y, w, h;
+    const char* text;  // nullptr: not compared
+  };
+  const Expected rows[] = {
+      {"CmdNext", "Button", 310, 255, 69, 22, "&Next >"},
+      {"CmdBack", "Button", 235, 255, 69, 22, "< &Back"},
+      {"FraWizard(1)", "ZenloFrame", 0, 0, 463, 250, ""},
+      {"ImgPicture", "Static", 0, 0, 138, 250, nullptr},
+      {"TxtLicense", "RichEdit20A", 10, 33, 441, 160, nullptr},
+      {"OptLicenseAccept", "Button", 10, 201, 236, 16, "I &accept the license agreement"},
+      {"TxtUserName", "Edit", 48, 65, 332, 21, nullptr},
+      {"Drive1", "ComboBox", 198, 208, 182, 22, "C:"},
+      {"Pr", "msctls_progress32", 14, 67, 382, 13, ""},
+      {"LblHeading(1)", "Static", 10, 10, -1, -1, "Please read the license agreement carefully."},
+  };
+  for (const Expected& row : rows) {
+    SCOPED_TRACE(row.name);
+    HWND handle = Handle(row.name);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(ClassOf(handle), row.windowClass);
+    const RECT place = PlaceOf(handle);
+    EXPECT_EQ(place.left, row.x);
+    EXPECT_EQ(place.top, row.y);
+    if (row.w >= 0) {
+      EXPECT_EQ(place.right - place.left, row.w);
+      EXPECT_EQ(place.bottom - place.top, row.h);
+    }
+    if (row.text) {
+      EXPECT_EQ(TextOf(handle), row.text);
+    }
+  }
+  EXPECT_EQ(GetWindowLongPtrA(Handle("CmdNext"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetFocus(), Handle("CmdNext"));
+  EXPECT_NE(TextOf(Handle("TxtLicense")).find("END USER LICENSE AGREEMENT"), std::string::npos);
+  EXPECT_EQ(SendMessageA(Handle("Drive1"), CB_GETCOUNT, 0, 0), 2);  // C: and D:
+  EXPECT_TRUE(IsWindowVisible(Handle("FraWizard(0)")));
+  EXPECT_FALSE(IsWindowVisible(Handle("FraWizard(1)")));
+}
+
+TEST_F(WizardOnNativeControls, KeyboardWalksThePagesF1OpensTheReadmeAndCancelAsks) {
+  Screenshot(0);
+  struct Step {
+    std::initializer_list<WORD> keys;
+    int page;
+  };
+  // Enter presses Next, the default button, unless Next is disabled; Alt with the underlined
+  // letter presses that control.
+  const Step steps[] = {
+      {{VK_RETURN}, 1},    {{VK_RETURN}, 1},  // Next is disabled until the license is accepted
+      {{VK_MENU, 'A'}, 1}, {{VK_RETURN}, 2},    {{VK_TAB}, 2},
+      {{VK_RETURN}, 3},    {{VK_MENU, 'B'}, 2}, {{VK_MENU, 'N'}, 3},
+  };
+  int shot = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "to page " << step.page);
+    Chord(step.keys);
+    const std::string caption = std::string(kTitle) + " - Step " + std::to_string(step.page);
+    ASSERT_TRUE(PumpUntilCaption(caption)) << "caption: " << TextOf(Window());
+    for (int pass = 0; pass < 3; ++pass) machine_.windows.ProcessPendingEventsNoWait();
+    EXPECT_TRUE(IsWindowVisible(Handle(("FraWizard(" + std::to_string(step.page) + ")").c_str())));
+    if (step.page > shot) Screenshot(shot = step.page);
+  }
+  EXPECT_TRUE(form_.window()["OptLicenseAccept"].selected());
+
+  Chord({VK_F1});
+  ASSERT_TRUE(PumpUntil([&] { return !machine_.fake.CallsNamed({"StartProcess"}).empty(); }));
+  EXPECT_EQ(machine_.fake.CallsNamed({"StartProcess"}),
+            (std::vector<std::string>{"StartProcess(Notepad D:\\Readme.txt, 1)"}));
+
+  {
+    BoxAnswer answer(kProgramTitle, IDNO);
+    Chord({VK_MENU, 'C'});
+    ASSERT_TRUE(PumpUntil([&] { return answer.answered(); }));
+    EXPECT_EQ(answer.Texts(), "Are you sure you want to cancel Zenlo Server installation?");
+  }
+  EXPECT_FALSE(form_.window().closed()) << "No keeps the wizard open";
+  SendMessageA(Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(form_.window().closed()) << "the close box closes without the question";
+}
+
+}  // namespace
+}  // namespace zenlo
