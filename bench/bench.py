@@ -200,7 +200,7 @@ def whole_installation(root):
     for key, label in parts:
         value = median([r[key] for r in runs])
         lines.append(f"| {label} | {show(value, 's')} | {100 * value / total:.1f} % |")
-    rest = total - sum(median([r[key] for r in runs]) for key, _ in parts)
+    rest = median([r["total"] - sum(r[key] for key, _ in parts) for r in runs])
     lines.append(f"| the engine itself (the rest) | {show(rest, 's')} | "
                  f"{100 * rest / total:.1f} % |")
     return "\n".join(lines)
