@@ -112,11 +112,14 @@ class PosixFiles final : public Files {
     fs::path source, destination;
     if (DWORD code = ToHostPath(machine_, from, &source)) return code;
     if (DWORD code = ToHostPath(machine_, to, &destination)) return code;
-    const std::optional<struct stat> info = StatOf(source);
-    if (!info) return MissingCode(source);
-    if (S_ISDIR(info->st_mode)) return kErrorAccessDenied;
+    Fd fd;
+    struct stat info {};
+    if (const int error = OpenForReading(source, &fd, &info)) {
+      return error == ENOENT || error == ENOTDIR ? MissingCode(source) : CodeOfErrno(error);
+    }
+    if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination)) return code;
-    return Created(destination, ReplaceWithCopy(source, destination));
+    return Created(destination, ReplaceWithCopy(fd.get(), info, destination));
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -240,10 +243,16 @@ class PosixFiles final : public Files {
     return CodeOfErrno(error);
   }
 
-  // The same for a new or replaced entry, which the kept folder listings learn too.
+  // The same for a new or replaced entry, which the kept folder listings learn too; one status
+  // of its folder serves both.
   DWORD Created(const fs::path& host, int error) {
-    if (!error) NoteCreated(host);
-    return Wrote(host, error);
+    if (error) return CodeOfErrno(error);
+    const fs::path folder = host.parent_path();
+    if (const std::optional<struct stat> info = StatOf(folder)) {
+      NoteCreated(host, *info);
+      written_.NoteFolder(folder, *info);
+    }
+    return kErrorSuccess;
   }
 
   // The entry a lookup names: with wildcards the first match in listing order, without them

@@ -29,10 +29,15 @@ struct Stamp {
   }
 };
 
+std::optional<Stamp> StampOf(const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return std::nullopt;
+  return Stamp{info.st_dev, info.st_ino, info.st_mtim};
+}
+
 std::optional<Stamp> StampOf(const fs::path& folder) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return Stamp{info.st_dev, info.st_ino, info.st_mtim};
+  if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+  return StampOf(info);
 }
 
 struct Listing {
@@ -96,12 +101,12 @@ int EntriesStartingWith(const fs::path& folder, std::string_view prefix,
   return 0;
 }
 
-void NoteCreated(const fs::path& path) {
+void NoteCreated(const fs::path& path, const struct stat& folderNow) {
   const fs::path folder = path.parent_path();
   std::lock_guard lock(mutex);
   const auto it = listings.find(folder.string());
   if (it == listings.end()) return;
-  const std::optional<Stamp> stamp = StampOf(folder);
+  const std::optional<Stamp> stamp = StampOf(folderNow);
   if (!stamp) {
     listings.erase(it);
     return;

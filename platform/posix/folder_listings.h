@@ -1,6 +1,8 @@
 // Case-insensitive lookups of names in host folders, each folder listed once while it is unchanged.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,8 +26,9 @@ std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder,
 int EntriesStartingWith(const std::filesystem::path& folder, std::string_view prefix,
                         std::vector<std::string>* names);
 
-// This process has just created or replaced `path` (a file or a folder).
-void NoteCreated(const std::filesystem::path& path);
+// This process has just created or replaced `path` (a file or a folder); `folderNow` is the
+// status of its folder taken after the change.
+void NoteCreated(const std::filesystem::path& path, const struct stat& folderNow);
 
 // This process has just removed `path`.
 void NoteRemoved(const std::filesystem::path& path);

@@ -27,22 +27,6 @@ namespace platform::posix {
 
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes and reports the error a delayed write may only show here.
-  int Close() { return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno; }
-
- private:
-  int fd_;
-};
-
 int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -169,14 +153,24 @@ int CopyFileContents(int from, int to, const CopyOptions& options) {
   return ReadWriteCopy(from, to);
 }
 
+int OpenForReading(const std::filesystem::path& path, Fd* fd, struct stat* info) {
+  Fd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (opened.get() < 0 || ::fstat(opened.get(), info) != 0) return errno;
+  *fd = std::move(opened);
+  return 0;
+}
+
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-  Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.get() < 0) return errno;
+  Fd source;
   struct stat info {};
-  if (::fstat(source.get(), &info) != 0) return errno;
+  if (int error = OpenForReading(from, &source, &info)) return error;
+  return ReplaceWithCopy(source.get(), info, to);
+}
+
+int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to) {
   if (S_ISDIR(info.st_mode)) return EISDIR;
   return ReplaceAtomically(to, mode_t{info.st_mode & 0777}, [&](int fd) {
-    if (int error = CopyFileContents(source.get(), fd)) return error;
+    if (int error = CopyFileContents(from, fd)) return error;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     return ::futimens(fd, times) == 0 ? 0 : errno;
   });
@@ -196,10 +190,15 @@ WrittenFileSystems::~WrittenFileSystems() {
 
 void WrittenFileSystems::Note(const std::filesystem::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || pending_.contains(info.st_dev)) return;
-  const std::filesystem::path folder = S_ISDIR(info.st_mode) ? path : path.parent_path();
+  if (::stat(path.c_str(), &info) != 0) return;
+  NoteFolder(S_ISDIR(info.st_mode) ? path : path.parent_path(), info);
+}
+
+void WrittenFileSystems::NoteFolder(const std::filesystem::path& folder,
+                                    const struct stat& folderInfo) {
+  if (pending_.contains(folderInfo.st_dev)) return;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) pending_.emplace(info.st_dev, fd);
+  if (fd >= 0) pending_.emplace(folderInfo.st_dev, fd);
 }
 
 int WrittenFileSystems::Sync() {

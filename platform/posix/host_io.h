@@ -1,6 +1,12 @@
 // Host file writes that never leave a half file: temporary file beside the target, then rename.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +15,33 @@
 #include <string_view>
 
 namespace platform::posix {
+
+// An open host file descriptor, closed when the object goes. Move-only.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes and reports the error a delayed write may only show here.
+  int Close() { return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno; }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` for reading and takes its status from the open file (so both name one file).
+// Returns 0 or an errno value; `fd` and `info` are untouched on failure.
+int OpenForReading(const std::filesystem::path& path, Fd* fd, struct stat* info);
 
 struct CopyOptions {
   bool kernelCopy = true;  // copy_file_range first; false: read and write only
@@ -26,6 +59,8 @@ int CopyFileContents(int from, int to, const CopyOptions& options = {});
 // here: callers that promise durability note the file in WrittenFileSystems and sync once at the
 // end. Returns 0 or an errno value.
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same from a file already open for reading, `info` its status.
+int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to);
 
 // Replaces `to` with `bytes` in the same way. An existing `to` keeps its permission bits; a new
 // file gets 0666 less the umask.
@@ -44,6 +79,8 @@ class WrittenFileSystems {
   // Notes the file system that holds `path` (an existing file or folder); ignored when it
   // cannot be examined, for then nothing was written there.
   void Note(const std::filesystem::path& path);
+  // The same for a file just written into `folder`, whose status `folderInfo` holds.
+  void NoteFolder(const std::filesystem::path& folder, const struct stat& folderInfo);
   // Syncs each noted file system (data, then metadata such as renames) and forgets those that
   // synced. Returns 0 or the first errno; a file system that failed stays noted.
   int Sync();

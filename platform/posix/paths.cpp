@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "folder_listings.h"
@@ -48,18 +49,52 @@ std::optional<std::vector<std::string>> Below(const fs::path& base, const fs::pa
   return components;
 }
 
+// The first `count` components below the drive's entry as spelled, when every one of them is a
+// Windows name and the host finds them all so: then each exists in its exact spelling, which is
+// what the walk below would choose, and one call replaces a call per component. A drive without
+// its entry (Z: as the host's root) or a path of no components takes the walk.
+std::optional<fs::path> ExactlySpelled(const Machine& machine, const WindowsPath& path,
+                                       std::size_t count) {
+  if (count == 0) return std::nullopt;
+  fs::path host = machine.driveEntry(path.drive);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!IsWindowsName(path.components[i])) return std::nullopt;
+    host /= path.components[i];
+  }
+  if (!Exists(host)) return std::nullopt;
+  return host;
+}
+
+// ExactlySpelled with the last component matched in its folder's kept listing: a new file in an
+// existing folder, or another case of an existing one, costs a call or two instead of a walk.
+std::optional<fs::path> FolderExactlySpelled(const Machine& machine, const WindowsPath& path,
+                                             std::size_t count) {
+  if (std::optional<fs::path> whole = ExactlySpelled(machine, path, count)) return whole;
+  if (count < 2 || !IsWindowsName(path.components[count - 1])) return std::nullopt;
+  std::optional<fs::path> folder = ExactlySpelled(machine, path, count - 1);
+  if (!folder) return std::nullopt;
+  const std::string& last = path.components[count - 1];
+  const std::optional<std::string> entry = FindIgnoringCase(*folder, last);
+  return *folder / (entry ? *entry : last);
+}
+
 }  // namespace
 
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
                       fs::path* host) {
+  count = std::min(count, path.components.size());
+  if (std::optional<fs::path> found = FolderExactlySpelled(machine, path, count)) {
+    *host = std::move(*found);
+    return kErrorSuccess;
+  }
   const std::optional<fs::path> drive = machine.DriveFolder(path.drive);
   std::error_code error;
   if (!drive || !fs::is_directory(*drive, error)) return kErrorNotReady;
   fs::path current = *drive;
   bool matching = true;  // below a missing component nothing can be listed
-  for (std::size_t i = 0; i < count && i < path.components.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const std::string& component = path.components[i];
     if (!IsWindowsName(component)) return kErrorInvalidName;
     std::optional<std::string> entry = matching ? MatchEntry(current, component) : std::nullopt;

@@ -40,7 +40,10 @@ TEST_F(DrivesTest, WindowsPathsFindTheEntriesWhateverTheirCase) {
       {"D:\\Media Files\\..\\.\\twin\\\\abc", d / "twin" / "abc"},
       {"D:\\twin\\abc", d / "twin" / "abc"},
       {"D:\\twin\\Abc", d / "twin" / "ABC"},  // no exact spelling: the first in byte order
-      {"D:\\..\\..\\twin", d / "twin"},       // never above the drive's root
+      {"D:\\twin\\New.txt", d / "twin" / "New.txt"},
+      {"D:\\Media Files\\Setup.EXE\\x", d / "Media Files" / "Setup.EXE" / "x"},
+      {"D:\\twin\\a?c", {}, kErrorInvalidName},
+      {"D:\\..\\..\\twin", d / "twin"},  // never above the drive's root
       {"c:", DriveC()},
       {"C:\\windows\\MY.INI", DriveC() / "WINDOWS" / "My.ini"},
       {"Z:\\", "/"},
