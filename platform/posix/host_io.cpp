@@ -140,10 +140,17 @@ int CopyFileContents(int from, int to, const CopyOptions& options) {
     // The kernel copies without a trip through this process (and shares extents where the file
     // system can), in chunks so that a full disk shows as soon as it happens.
     constexpr std::size_t kChunk = std::size_t{1} << 30;
+    bool copiedSome = false;
     for (;;) {
       const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
-      if (copied > 0) continue;
-      if (copied == 0) break;  // the end, or a file system that copies nothing: read on to be sure
+      if (copied > 0) {
+        copiedSome = true;
+        continue;
+      }
+      // Nothing more after some bytes is the end; nothing at all may be an empty file or a file
+      // system that copies nothing (such as /proc): read on to be sure.
+      if (copied == 0 && copiedSome) return 0;
+      if (copied == 0) break;
       if (errno == EINTR) continue;
       if (!KernelCopyDeclined(errno)) return errno;
       break;
