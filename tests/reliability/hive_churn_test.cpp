@@ -23,13 +23,17 @@ struct Tally {
   int failures = 0;  // calls that failed or read back something else than written
 };
 
-// Until `end`: writes an own value and a shared one, reads the own one back, and deletes
-// every third own value again, reading that it is gone.
+// A few rounds each even on a machine so busy that one process waits out the other's whole
+// time slice: the test is about nothing being lost, not about how fair the lock is.
+constexpr int kMinimumRounds = 20;
+
+// Until `end`, and at least kMinimumRounds times: writes an own value and a shared one, reads
+// the own one back, and deletes every third own value again, reading that it is gone.
 Tally Churn(Hive& hive, const std::string& who, std::chrono::steady_clock::time_point end) {
   Tally tally;
   KeyId key = 0;
   if (hive.CreateKey(Hive::kRoot, "SOFTWARE\\Churn", &key) != 0) return {0, 1};
-  for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+  for (int i = 0; i < kMinimumRounds || std::chrono::steady_clock::now() < end; ++i) {
     const std::string own = who + "-" + std::to_string(i);
     tally.failures += hive.SetValue(key, own, platform::kRegSz, own) != 0;
     tally.failures +=
