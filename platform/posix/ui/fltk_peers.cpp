@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -388,11 +389,25 @@ class DriveListPeer : public ControlPeer {
 
 // ----- rich text -----
 
+// Tells its peer when it comes into view, so that the text is laid out only once it is seen.
+class RichTextWidget : public LeafWidget<Fl_Text_Display> {
+ public:
+  RichTextWidget(const Box& box, std::function<void()> shown)
+      : LeafWidget(box), shown_(std::move(shown)) {}
+  int handle(int event) override {
+    if (event == FL_SHOW) shown_();
+    return LeafWidget::handle(event);
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 class RichTextPeer : public ControlPeer {
  public:
   RichTextPeer(ui::Control& control, const PeerPlace& place)
       : ControlPeer(control),
-        widget_(new LeafWidget<Fl_Text_Display>(PlaceOf(control.def(), place))),
+        widget_(new RichTextWidget(PlaceOf(control.def(), place), [this] { RenderIfShown(); })),
         baseFont_(FontOf(control, place)) {
     widget_->buffer(&text_);
     widget_->box(FL_DOWN_BOX);
@@ -408,11 +423,17 @@ class RichTextPeer : public ControlPeer {
   void Sync() override {
     SyncState(*widget_);
     widget_->color(FieldColor(control()));
-    if (control().text() != markup_) Render(control().text());
+    RenderIfShown();
     widget_->redraw();
   }
 
  private:
+  // Parsing and laying out a long text (a license) costs the window's start-up more than all
+  // its other controls: a box on a page not yet shown waits until the page is.
+  void RenderIfShown() {
+    if (widget_->visible_r() && control().text() != markup_) Render(control().text());
+  }
+
   // Each distinct formatting gets a style letter, starting at 'A'.
   static char StyleOf(const ui::RichRun& run, const ui::Font& base,
                       std::vector<Fl_Text_Display::Style_Table_Entry>& styles) {
