@@ -123,6 +123,7 @@ class FltkBackend::Impl : public InputSink {
     Fl::event_dispatch(&Impl::Dispatch);
     Fl::background(212, 208, 200);  // the button face of the classic Windows scheme
     Fl::scrollbar_size(16);
+    StartLoadingWindowFonts();  // while the program opens the display and loads its form
   }
 
   ~Impl() override {

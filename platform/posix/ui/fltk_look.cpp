@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 
 namespace platform::posix {
 
@@ -42,14 +43,30 @@ bool AddFontFile(const char* path) {
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path)) == FcTrue;
 }
 
+// The first call loads fontconfig's configuration, which costs a window's start-up more than
+// connecting to the display does. Fontconfig is thread-safe (FLTK is not), so this part runs
+// beside the main thread, or on it when no thread can be started.
+bool LoadTahoma() {
+  if (!AddFontFile(kTahomaRegular) || !AddFontFile(kTahomaBold)) return false;
+  FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                 reinterpret_cast<const FcChar8*>(kEmboldenTahomaBold), FcFalse);
+  return true;
+}
+
+const std::shared_future<bool>& TahomaLoaded() {
+  static const std::shared_future<bool> loaded =
+      std::async(std::launch::async | std::launch::deferred, LoadTahoma).share();
+  return loaded;
+}
+
 }  // namespace
+
+void StartLoadingWindowFonts() { TahomaLoaded(); }
 
 void RegisterWindowFonts() {
   static const bool registered = [] {
-    Faces().tahoma = AddFontFile(kTahomaRegular) && AddFontFile(kTahomaBold);
+    Faces().tahoma = TahomaLoaded().get();
     if (Faces().tahoma) {
-      FcConfigParseAndLoadFromMemory(
-          FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kEmboldenTahomaBold), FcFalse);
       Fl::set_font(kTahoma, " Tahoma");
       Fl::set_font(kTahoma + 1, "BTahoma");
       Fl::set_font(kTahoma + 2, "ITahoma");

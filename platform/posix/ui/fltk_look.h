@@ -19,6 +19,8 @@ struct FltkFont {
 // Makes Tahoma (regular and bold) known to FLTK. The files of Debian's fonts-wine are added to
 // this process's fontconfig set; without them the default sans font stands in. Idempotent.
 void RegisterWindowFonts();
+// Starts loading the fonts in the background, for a RegisterWindowFonts to come.
+void StartLoadingWindowFonts();
 
 // The screen is taken as 96 dots per inch: 9.75 pt is 13 pixels.
 int PointsToPixels(double points);
