@@ -112,7 +112,7 @@ class ReliabilityCase(MachineCase):
 
     def assert_database_whole(self, medium, names=None):
         database = self.host(DATABASE)
-        for source in names or sorted(os.listdir(medium / "Source")):
+        for source in sorted(os.listdir(medium / "Source")) if names is None else names:
             path = medium / "Source" / source
             if path.is_file() and not source.startswith("."):
                 installed = expected.DATABASE_FILES.get(source, source)
