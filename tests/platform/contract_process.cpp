@@ -47,6 +47,17 @@ bool ModuleReadable(Processes& processes, DWORD processId) {
   return readable;
 }
 
+// A process just started may not have loaded its modules yet (Windows documents it; under Wine
+// it is so for some milliseconds): wait, bounded, until they can be read.
+bool ModuleReadableWithin(Processes& processes, DWORD processId, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ModuleReadable(processes, processId)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // Ending is not instant on every implementation; wait, bounded, for the process to be gone.
 bool GoneWithin(Processes& processes, DWORD processId, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -113,7 +124,7 @@ TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
     ASSERT_EQ(own.StartProcess(row.commandLine, kSwShowMinimized, &pid), kErrorSuccess);
     ASSERT_NE(pid, 0u);
     EXPECT_EQ(SnapshotName(own, pid), row.started);
-    EXPECT_TRUE(ModuleReadable(own, pid));
+    EXPECT_TRUE(ModuleReadableWithin(own, pid, std::chrono::seconds(10)));
 
     fresh->EndProgram(pid);
     EXPECT_TRUE(GoneWithin(own, pid, std::chrono::seconds(10)));

@@ -1,7 +1,6 @@
 // A private temporary folder for one test, removed with everything in it afterwards.
 #include "scratch_folder.h"
 
-#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -12,13 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// $TMPDIR as on Linux, else the system's own temporary folder (%TEMP% on Windows).
+// $TMPDIR (else /tmp) on Linux, %TMP% or %TEMP% on Windows.
 fs::path TemporaryFolder() {
-  const char* base = std::getenv("TMPDIR");
-  if (base && *base) return base;
   std::error_code error;
   fs::path system = fs::temp_directory_path(error);
-  return error ? fs::path("/tmp") : system;
+  if (error) throw std::runtime_error("no temporary folder: " + error.message());
+  return system;
 }
 
 }  // namespace
