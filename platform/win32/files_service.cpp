@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/win_text.h"
+#include "rules/files.h"
 #include "service_parts.h"
 
 // The system's macros name HANDLE, which inside namespace platform is the layer's own type.
@@ -67,11 +70,7 @@ DWORD CheckReplaceable(const std::string& path) {
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !IsFolder(folder)) return kErrorPathNotFound;
   const std::optional<::DWORD> existing = AttributesOf(path);
-  if (existing &&
-      (*existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN))) {
-    return kErrorAccessDenied;
-  }
-  return kErrorSuccess;
+  return existing ? rules::CheckReplaceable(*existing) : kErrorSuccess;
 }
 
 // A file handle closed when it goes out of scope.
@@ -108,10 +107,9 @@ class TemporaryBeside {
   TemporaryBeside& operator=(const TemporaryBeside&) = delete;
 
   const std::string& path() const { return path_; }
-  // Renames the temporary file over `destination`, on the disk before this returns.
+  // Renames the temporary file over `destination`.
   DWORD MoveOver(const std::string& destination) {
-    if (!::MoveFileExA(path_.c_str(), destination.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExA(path_.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       return LastError();
     }
     path_.clear();
@@ -133,8 +131,19 @@ DWORD WriteWhole(const std::string& path, const std::string& bytes) {
     if (!::WriteFile(file.get(), bytes.data() + written, want, &chunk, nullptr)) return LastError();
     written += chunk;
   }
-  if (!::FlushFileBuffers(file.get())) return LastError();
   return kErrorSuccess;
+}
+
+// Flushes one file's data and its entry to the disk; a file gone since is nothing to flush.
+DWORD FlushFile(const std::string& path) {
+  File file(::CreateFileA(path.c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    const DWORD code = LastError();
+    return code == kErrorFileNotFound || code == kErrorPathNotFound ? kErrorSuccess : code;
+  }
+  return ::FlushFileBuffers(file.get()) ? kErrorSuccess : LastError();
 }
 
 struct Entry {
@@ -187,7 +196,7 @@ class Win32Files final : public Files {
     if (!::CopyFileA(from.c_str(), temporary.path().c_str(), FALSE)) return LastError();
     // The copy carries the source's attributes (read-only among them), as a fresh copy would.
     if (!::SetFileAttributesA(temporary.path().c_str(), *source)) return LastError();
-    return temporary.MoveOver(to);
+    return Wrote(to, temporary.MoveOver(to));
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -250,12 +259,10 @@ class Win32Files final : public Files {
 
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
     if (DWORD code = CheckReplaceable(path)) return code;
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
     TemporaryBeside temporary(path);
     if (temporary.path().empty()) return LastError();
-    if (DWORD code = WriteWhole(temporary.path(), text)) return code;
-    return temporary.MoveOver(path);
+    if (DWORD code = WriteWhole(temporary.path(), rules::CrLfText(lines))) return code;
+    return Wrote(path, temporary.MoveOver(path));
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
@@ -286,7 +293,45 @@ class Win32Files final : public Files {
     return drives;
   }
 
+  // Read-only copies cannot be opened for writing, so their flush lifts the flag for a moment;
+  // folders and deletions are in the file system's journal once the files they hold are.
+  DWORD FlushWrittenFiles() override {
+    std::set<std::string> pending;
+    {
+      std::lock_guard lock(mutex_);
+      pending.swap(written_);
+    }
+    DWORD first = kErrorSuccess;
+    std::set<std::string> failed;
+    for (const std::string& path : pending) {
+      DWORD code = kErrorSuccess;
+      const std::optional<::DWORD> attributes = AttributesOf(path);
+      if (attributes && (*attributes & FILE_ATTRIBUTE_READONLY)) {
+        ::SetFileAttributesA(path.c_str(), *attributes & ~FILE_ATTRIBUTE_READONLY);
+        code = FlushFile(path);
+        ::SetFileAttributesA(path.c_str(), *attributes);
+      } else {
+        code = FlushFile(path);
+      }
+      if (code == kErrorSuccess) continue;
+      if (first == kErrorSuccess) first = code;
+      failed.insert(path);
+    }
+    std::lock_guard lock(mutex_);
+    written_.merge(failed);  // what failed stays pending for a later call
+    return first;
+  }
+
  private:
+  // Notes a file that a successful change wrote, for FlushWrittenFiles.
+  DWORD Wrote(const std::string& path, DWORD code) {
+    if (code == kErrorSuccess) {
+      std::lock_guard lock(mutex_);
+      written_.insert(path);
+    }
+    return code;
+  }
+
   // The ordinary entry a lookup names: with wildcards the first match in listing order, without
   // them the exact spelling before any other case.
   static std::string FirstMatch(const std::vector<Entry>& entries, const std::string& pattern) {
@@ -300,6 +345,9 @@ class Win32Files final : public Files {
     }
     return {};
   }
+
+  std::mutex mutex_;
+  std::set<std::string> written_;
 };
 
 }  // namespace
