@@ -10,7 +10,7 @@ add_executable(platform_contract_test
   ${CMAKE_CURRENT_LIST_DIR}/contract_fake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contract_fake_script.cpp
 )
-target_link_libraries(platform_contract_test PRIVATE zenlo_platform_fake zenlo_test_support
+target_link_libraries(platform_contract_test PRIVATE zenlo_platform_fake zenlo_common zenlo_test_support
                       GTest::gtest_main)
 
 # The program the process rows start.

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessWatch.h"
 #include "contract_machine.h"
 
 namespace contract {
@@ -131,6 +132,20 @@ TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
     EXPECT_FALSE(ModuleReadable(own, pid));
     EXPECT_EQ(SnapshotName(own, pid), std::nullopt);
   }
+}
+
+// The watch the launcher waits with, asked at once after the start: on Windows (and under Wine,
+// for some milliseconds every time) the module list cannot be read yet, and the program counts
+// as running all the same.
+TEST_P(PlatformContract, TheProcessWatchSeesAProgramRightAfterItsStart) {
+  machine->PutProgram("C:\\Media\\tools\\mdac_typ.exe");
+  DWORD pid = 0;
+  ASSERT_EQ(processes.StartProcess("C:\\Media\\tools\\mdac_typ.exe", kSwShowNormal, &pid),
+            kErrorSuccess);
+  EXPECT_TRUE(zenlo::IsProcessRunning(sysinfo, processes, pid));
+  machine->EndProgram(pid);
+  EXPECT_TRUE(GoneWithin(processes, pid, std::chrono::seconds(10)));
+  EXPECT_FALSE(zenlo::IsProcessRunning(sysinfo, processes, pid));
 }
 
 TEST_P(PlatformContract, HandlesAreRefusedOnceClosed) {
