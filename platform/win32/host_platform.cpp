@@ -1,6 +1,7 @@
 // The host platform on Windows: Win32 itself with native windows, after locking the library
 // search to the system folder.
 #include "platform/platform.h"
+#include "service_parts.h"
 #include "trusted_libraries.h"
 #include "win32_platform.h"
 
@@ -12,6 +13,11 @@ std::unique_ptr<Platform> OpenHostPlatform(int /*argc*/, char** /*argv*/) {
   win32::Options options;
   options.windows = [](int showCommand) { return win32::MakeNativeWindows(showCommand); };
   return win32::OpenPlatform(options);
+}
+
+std::unique_ptr<ui::Backend> OpenHostUi() {
+  win32::RestrictLibrarySearchToSystemFolder();
+  return win32::MakeNativeWindows(win32::StartupShowCommand());
 }
 
 }  // namespace platform
