@@ -44,6 +44,17 @@ std::vector<std::string> ProgramPaths(const std::string& program, const ProgramS
 
 }  // namespace
 
+std::string ArgumentTextOf(std::string_view ownCommandLine) {
+  std::size_t pos = 0;
+  if (!ownCommandLine.empty() && ownCommandLine[0] == '"') {
+    const std::size_t close = ownCommandLine.find('"', 1);
+    pos = close == std::string_view::npos ? ownCommandLine.size() : close + 1;
+  } else {
+    while (pos < ownCommandLine.size() && !IsBlank(ownCommandLine[pos])) ++pos;
+  }
+  return std::string(ownCommandLine.substr(SkipBlanks(ownCommandLine, pos)));
+}
+
 std::vector<std::string> SplitArguments(std::string_view text) {
   std::vector<std::string> arguments;
   std::string current;

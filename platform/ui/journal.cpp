@@ -37,8 +37,9 @@ std::string Escape(const std::string& text) {
 void Append(const std::string& line) {
   const char* path = std::getenv("ZENLO_UI_JOURNAL");
   if (!path || !*path) return;
-  // Opened per line so that concurrent programs interleave whole lines (O_APPEND).
-  if (std::FILE* file = std::fopen(path, "a")) {
+  // Opened per line so that concurrent programs interleave whole lines (O_APPEND); binary, so
+  // that lines end in LF on Windows too.
+  if (std::FILE* file = std::fopen(path, "ab")) {
     std::fputs((line + "\n").c_str(), file);
     std::fclose(file);
   }

@@ -37,6 +37,24 @@ TEST(SplitArguments, FollowsTheRuntimeRules) {
   }
 }
 
+TEST(ArgumentTextOf, DropsTheProgramsOwnNameAndTheBlanksAfterIt) {
+  struct Row {
+    std::string line, text;
+  };
+  const Row rows[] = {
+      {"\"D:\\Zenlo Server.exe\"  /S:R7KP25HW41", "/S:R7KP25HW41"},
+      {"D:\\setup.exe\t-s -f1C:\\Setup.iss ", "-s -f1C:\\Setup.iss "},
+      {"\"C:\\a b\"x y", "x y"},  // as WinMain's line: the name ends at the closing quote
+      {"setup.exe", ""},
+      {"\"unclosed name", ""},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(ArgumentTextOf(row.line), row.text);
+  }
+}
+
 TEST(ProgramCandidates, GivesEachReadingInOrder) {
   struct Row {
     std::string line;

@@ -1,4 +1,5 @@
 // File rows: result codes, exact bytes, case-insensitive paths and the ordinary-file listing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ DWORD AttributesOf(Files& files, const std::string& path) {
   DWORD attributes = 0xDEAD;
   files.GetFileAttributesA(path, &attributes);
   return attributes;
+}
+
+// The drives a machine lists: those the row mapped and those the machine has regardless.
+Names ListedDrives(const Machine& machine, Names drives) {
+  for (std::string& drive : machine.DrivesBeyondTheRows()) drives.push_back(std::move(drive));
+  std::sort(drives.begin(), drives.end());
+  drives.erase(std::unique(drives.begin(), drives.end()), drives.end());
+  return drives;
 }
 
 TEST_P(PlatformContract, PathsMatchWhateverTheLetterCaseAndSeparator) {
@@ -253,7 +262,7 @@ TEST_P(PlatformContract, ADriveThatIsNotMappedCannotBeRead) {
   EXPECT_NE(files.CreateDirectoryA("Q:\\mysql"), kErrorSuccess);
   EXPECT_NE(files.WriteTextFile("Q:\\my.ini", {"x"}), kErrorSuccess);
   EXPECT_NE(files.CopyFileA("C:\\WINDOWS", "Q:\\x"), kErrorSuccess);
-  EXPECT_EQ(files.GetLogicalDrives(), Names{"C:\\"});
+  EXPECT_EQ(files.GetLogicalDrives(), ListedDrives(*machine, {"C:\\"}));
 }
 
 TEST_P(PlatformContract, ReadOnlyAndHiddenFilesRefuseToBeReplacedOrDeleted) {
@@ -270,7 +279,7 @@ TEST_P(PlatformContract, ReadOnlyAndHiddenFilesRefuseToBeReplacedOrDeleted) {
 
 TEST_P(PlatformContract, DrivesAreListedInLetterOrder) {
   machine->AddDrive('D');
-  EXPECT_EQ(files.GetLogicalDrives(), (Names{"C:\\", "D:\\"}));
+  EXPECT_EQ(files.GetLogicalDrives(), ListedDrives(*machine, {"C:\\", "D:\\"}));
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ class Machine {
   virtual void PutProgram(const std::string& path) = 0;
   // Ends a program started from PutProgram's file; it may take a moment to be gone.
   virtual void EndProgram(platform::DWORD processId) = 0;
+
+  // The win32 implementation running under Wine: rows where Wine answers otherwise than
+  // documented Windows expect Wine's answer there, marked as Wine's difference.
+  virtual bool UnderWine() const { return false; }
+  // Drives the machine has whatever a row maps, as "Z:\\"; none on a machine made for the row.
+  virtual std::vector<std::string> DrivesBeyondTheRows() const { return {}; }
 };
 
 struct Implementation {
@@ -59,6 +65,12 @@ struct Registration {
     Implementations().push_back(std::move(implementation));
   }
 };
+
+// Documented Windows behaviour, or Wine's where it differs and the row runs under Wine.
+template <typename T>
+T WindowsOrWine(const Machine& machine, T windows, T wine) {
+  return machine.UnderWine() ? wine : windows;
+}
 
 // The suite: each row runs once per implementation on a machine of its own.
 class PlatformContract : public ::testing::TestWithParam<Implementation> {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessWatch.h"
 #include "contract_machine.h"
 
 namespace contract {
@@ -45,6 +46,17 @@ bool ModuleReadable(Processes& processes, DWORD processId) {
       processes.PsapiGetModuleInformation(process, module, &info, sizeof info);
   EXPECT_NE(processes.CloseHandle(process), kFalse);
   return readable;
+}
+
+// A process just started may not have loaded its modules yet (Windows documents it; under Wine
+// it is so for some milliseconds): wait, bounded, until they can be read.
+bool ModuleReadableWithin(Processes& processes, DWORD processId, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ModuleReadable(processes, processId)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // Ending is not instant on every implementation; wait, bounded, for the process to be gone.
@@ -113,13 +125,27 @@ TEST_P(PlatformContract, AStartedProgramIsSeenUntilItEnds) {
     ASSERT_EQ(own.StartProcess(row.commandLine, kSwShowMinimized, &pid), kErrorSuccess);
     ASSERT_NE(pid, 0u);
     EXPECT_EQ(SnapshotName(own, pid), row.started);
-    EXPECT_TRUE(ModuleReadable(own, pid));
+    EXPECT_TRUE(ModuleReadableWithin(own, pid, std::chrono::seconds(10)));
 
     fresh->EndProgram(pid);
     EXPECT_TRUE(GoneWithin(own, pid, std::chrono::seconds(10)));
     EXPECT_FALSE(ModuleReadable(own, pid));
     EXPECT_EQ(SnapshotName(own, pid), std::nullopt);
   }
+}
+
+// The watch the launcher waits with, asked at once after the start: on Windows (and under Wine,
+// for some milliseconds every time) the module list cannot be read yet, and the program counts
+// as running all the same.
+TEST_P(PlatformContract, TheProcessWatchSeesAProgramRightAfterItsStart) {
+  machine->PutProgram("C:\\Media\\tools\\mdac_typ.exe");
+  DWORD pid = 0;
+  ASSERT_EQ(processes.StartProcess("C:\\Media\\tools\\mdac_typ.exe", kSwShowNormal, &pid),
+            kErrorSuccess);
+  EXPECT_TRUE(zenlo::IsProcessRunning(sysinfo, processes, pid));
+  machine->EndProgram(pid);
+  EXPECT_TRUE(GoneWithin(processes, pid, std::chrono::seconds(10)));
+  EXPECT_FALSE(zenlo::IsProcessRunning(sysinfo, processes, pid));
 }
 
 TEST_P(PlatformContract, HandlesAreRefusedOnceClosed) {

@@ -36,6 +36,14 @@ LONG SetValue(Registry& registry, HKEY key, const std::string& name, DWORD type,
                                  static_cast<DWORD>(bytes.size()));
 }
 
+// What reading a value back gives. Wine's difference: a string value written without its
+// terminator reads back with one added (Windows gives the stored bytes).
+std::string ReadBack(const Machine& machine, DWORD type, const std::string& bytes) {
+  const bool string = type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+  const bool unterminated = string && !bytes.empty() && bytes.back() != '\0';
+  return WindowsOrWine(machine, bytes, unterminated ? bytes + '\0' : bytes);
+}
+
 // Opens a key for the length of a row and closes it after, checking the close.
 class OpenKey {
  public:
@@ -98,11 +106,13 @@ TEST_P(PlatformContract, RegistryKeyAndValueNamesIgnoreCase) {
   {
     OpenKey sameKey(registry, "software\\zenlo\\CONTRACT", true);
     ASSERT_EQ(sameKey.code, kErrorSuccess);
-    EXPECT_EQ(QueryValue(registry, sameKey.handle, "WINMYSQLADMIN", 16).bytes, "first");
+    EXPECT_EQ(QueryValue(registry, sameKey.handle, "WINMYSQLADMIN", 16).bytes,
+              ReadBack(*machine, kRegSz, "first"));
     EXPECT_EQ(SetValue(registry, sameKey.handle, "winmysqladmin", kRegSz, "second"), kErrorSuccess);
   }
   OpenKey key(registry, kKey, false);
-  EXPECT_EQ(QueryValue(registry, key.handle, "WinmySQLAdmin", 16).bytes, "second");
+  EXPECT_EQ(QueryValue(registry, key.handle, "WinmySQLAdmin", 16).bytes,
+            ReadBack(*machine, kRegSz, "second"));
   EXPECT_EQ(registry.RegDeleteValueA(key.handle, "WINmysqlADMIN"), kErrorSuccess);
   EXPECT_EQ(QueryValue(registry, key.handle, "WinmySQLAdmin", 16).code, kErrorFileNotFound);
 }
@@ -133,8 +143,8 @@ TEST_P(PlatformContract, RegistryValuesKeepTheirTypeAndExactBytes) {
     const Query query = QueryValue(registry, key.handle, row.name, 64);
     EXPECT_EQ(query.code, kErrorSuccess);
     EXPECT_EQ(query.type, row.type);
-    EXPECT_EQ(query.size, row.bytes.size());
-    EXPECT_EQ(query.bytes, row.bytes);
+    EXPECT_EQ(query.bytes, ReadBack(*machine, row.type, row.bytes));
+    EXPECT_EQ(query.size, query.bytes.size());
   }
 }
 
@@ -146,16 +156,17 @@ TEST_P(PlatformContract, RegistryQueryReportsSizeFirstAndRefusesSmallBuffers) {
   DWORD size = 0;
   EXPECT_EQ(registry.RegQueryValueExA(key.handle, "V", &type, nullptr, &size), kErrorSuccess);
   EXPECT_EQ(type, kRegSz);
-  EXPECT_EQ(size, 6u);
+  const std::string stored = ReadBack(*machine, kRegSz, "abcdef");  // 7 bytes under Wine
+  EXPECT_EQ(size, stored.size());
 
   const Query small = QueryValue(registry, key.handle, "V", 3);
   EXPECT_EQ(small.code, kErrorMoreData);
-  EXPECT_EQ(small.size, 6u);
+  EXPECT_EQ(small.size, stored.size());
   EXPECT_EQ(small.type, kUntouched);
 
-  const Query exact = QueryValue(registry, key.handle, "V", 6);
+  const Query exact = QueryValue(registry, key.handle, "V", static_cast<DWORD>(stored.size()));
   EXPECT_EQ(exact.code, kErrorSuccess);
-  EXPECT_EQ(exact.bytes, "abcdef");
+  EXPECT_EQ(exact.bytes, stored);
 }
 
 TEST_P(PlatformContract, RegistryRefusesTheNullHandleAndMissingValues) {
@@ -194,7 +205,8 @@ TEST_P(PlatformContract, RegistryHandleWorksUntilClosed) {
   OpenKey first(registry, kKey, false);
   OpenKey second(registry, kKey, true);
   EXPECT_EQ(SetValue(registry, first.handle, "W", kRegSz, "shared"), kErrorSuccess);
-  EXPECT_EQ(QueryValue(registry, second.handle, "W", 16).bytes, "shared");
+  EXPECT_EQ(QueryValue(registry, second.handle, "W", 16).bytes,
+            ReadBack(*machine, kRegSz, "shared"));
   EXPECT_EQ(QueryValue(registry, second.handle, "V", 16).bytes, "\x01\0\0\0"s);
 }
 
@@ -205,7 +217,8 @@ TEST_P(PlatformContract, RegistryOpensBelowAnOpenKeyButNoOtherRoot) {
   EXPECT_EQ(SetValue(registry, child, "V", kRegSz, "below"), kErrorSuccess);
   EXPECT_EQ(registry.RegCloseKey(child), kErrorSuccess);
   OpenKey byFullPath(registry, std::string(kKey) + "\\Child\\Grandchild", false);
-  EXPECT_EQ(QueryValue(registry, byFullPath.handle, "V", 16).bytes, "below");
+  EXPECT_EQ(QueryValue(registry, byFullPath.handle, "V", 16).bytes,
+            ReadBack(*machine, kRegSz, "below"));
 
   constexpr HKEY kCurrentUser = 0x80000001u;
   HKEY refused = 0xBAD;
@@ -221,7 +234,7 @@ TEST_P(PlatformContract, RegistryCreatingAnExistingKeyKeepsItsValues) {
   }
   OpenKey again(registry, kKey, true);
   EXPECT_EQ(again.code, kErrorSuccess);
-  EXPECT_EQ(QueryValue(registry, again.handle, "Keep", 16).bytes, "x");
+  EXPECT_EQ(QueryValue(registry, again.handle, "Keep", 16).bytes, ReadBack(*machine, kRegSz, "x"));
 }
 
 }  // namespace

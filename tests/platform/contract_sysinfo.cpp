@@ -3,6 +3,7 @@
 #include <string>
 
 #include "contract_machine.h"
+#include "platform/win_text.h"
 
 namespace contract {
 namespace {
@@ -24,7 +25,8 @@ TEST_P(PlatformContract, FolderQueriesReportLengthOrTheSizeNeeded) {
     std::string buffer(255, ' ');
     const UINT length = (sysinfo.*row.query)(buffer.data(), 255);
     EXPECT_EQ(length, row.folder.size());
-    EXPECT_EQ(buffer.c_str(), row.folder);  // written with its terminator
+    // Written with its terminator; the letter case is the installation's (C:\Windows since 7).
+    EXPECT_TRUE(EqualsIgnoreCase(buffer.c_str(), row.folder)) << buffer.c_str();
 
     std::string small(4, ' ');
     EXPECT_EQ((sysinfo.*row.query)(small.data(), 4), row.folder.size() + 1);

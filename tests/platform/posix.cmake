@@ -3,6 +3,9 @@ add_executable(command_line_test ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
 target_link_libraries(command_line_test PRIVATE zenlo_platform_core GTest::gtest_main)
 gtest_discover_tests(command_line_test)
 
+if(WIN32)
+  return()  # the emulated machine is Linux's
+endif()
 # The program that process tests start: reports what it was handed, runs until released.
 add_executable(posix_child ${CMAKE_CURRENT_LIST_DIR}/posix_child.cpp)
 target_link_libraries(posix_child PRIVATE zenlo_platform_posix)

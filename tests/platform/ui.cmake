@@ -4,9 +4,13 @@ add_executable(ui_model_test
   ${CMAKE_CURRENT_LIST_DIR}/rich_text_test.cpp
 )
 target_include_directories(ui_model_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui)
-target_link_libraries(ui_model_test PRIVATE zenlo_platform_core GTest::gtest_main)
+target_link_libraries(ui_model_test PRIVATE zenlo_platform_core zenlo_test_support
+                      GTest::gtest_main)
 gtest_discover_tests(ui_model_test)
 
+if(WIN32)
+  return()  # the FLTK backend and the notepad stand-in are Linux's
+endif()
 # Needs an X display (scripts/test starts Xvfb) and xdotool; skips itself without them.
 add_executable(ui_fltk_test ${CMAKE_CURRENT_LIST_DIR}/ui_fltk_test.cpp)
 target_link_libraries(ui_fltk_test PRIVATE zenlo_ui_fltk GTest::gtest_main)

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "environment.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 
@@ -319,11 +320,11 @@ class UiJournal : public testing::Test {
     std::filesystem::remove(path_);
   }
   void TearDown() override {
-    unsetenv("ZENLO_UI_JOURNAL");
+    zenlo::testing::UnsetVariable("ZENLO_UI_JOURNAL");
     std::filesystem::remove(path_);
   }
   std::string Contents() const {
-    std::ifstream in(path_);
+    std::ifstream in(path_, std::ios::binary);  // a CR before LF would show
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -332,7 +333,7 @@ class UiJournal : public testing::Test {
 };
 
 TEST_F(UiJournal, WritesOneEscapedLinePerEvent) {
-  setenv("ZENLO_UI_JOURNAL", path_.c_str(), 1);
+  zenlo::testing::SetVariable("ZENLO_UI_JOURNAL", path_.string());
   NullBackend backend;
   Window window(backend, Titled("Wizard"), {});
   EXPECT_EQ(ShowMessage(backend, "First line\r\nSecond\n", "Setup", kMbYesNo | kMbIconQuestion),
@@ -351,7 +352,7 @@ TEST_F(UiJournal, WritesOneEscapedLinePerEvent) {
 }
 
 TEST_F(UiJournal, WritesNothingWithoutTheVariable) {
-  unsetenv("ZENLO_UI_JOURNAL");
+  zenlo::testing::UnsetVariable("ZENLO_UI_JOURNAL");
   NullBackend backend;
   Window window(backend, Titled("Wizard"), {});
   ShowMessage(backend, "text", "Setup", kMbOk);

@@ -1,9 +1,7 @@
 // A private temporary folder for one test, removed with everything in it afterwards.
 #include "scratch_folder.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,11 +9,36 @@ namespace zenlo::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// $TMPDIR (else /tmp) on Linux, %TMP% or %TEMP% on Windows.
+fs::path TemporaryFolder() {
+  std::error_code error;
+  fs::path system = fs::temp_directory_path(error);
+  if (error) throw std::runtime_error("no temporary folder: " + error.message());
+  return system;
+}
+
+}  // namespace
+
+// Portable mkdtemp: a random name taken only if creating it makes a new folder.
 ScratchFolder::ScratchFolder(const std::string& prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
-  path_ = pattern;
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const fs::path base = TemporaryFolder();
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix + "-";
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    std::error_code error;
+    if (fs::create_directory(base / name, error)) {
+      path_ = base / name;
+      return;
+    }
+    if (error) throw std::runtime_error("cannot create a folder in " + base.string());
+  }
+  throw std::runtime_error("cannot create a folder in " + base.string());
 }
 
 ScratchFolder::~ScratchFolder() {

@@ -6,7 +6,8 @@
 
 namespace zenlo::testing {
 
-// Created under $TMPDIR (else /tmp) as <prefix>-XXXXXX; read-only files and folders that the
+// Created in the system's temporary folder ($TMPDIR, else /tmp; %TMP% on Windows) as
+// <prefix>-XXXXXX; read-only files and folders that the
 // test made do not keep it from being removed.
 class ScratchFolder {
  public:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "environment.h"
 #include "installation_fixture.h"
 
 namespace zenlo::enginetest {
@@ -89,11 +90,11 @@ TEST_F(InstallationTest, ShowsItsProgressStepByStepAndKeepsTheButtonsDisabled) {
   window["Pr"].SetValue(30);
   const auto journal = std::filesystem::path(::testing::TempDir()) / "installation-journal.txt";
   std::filesystem::remove(journal);
-  ::setenv("ZENLO_UI_JOURNAL", journal.c_str(), 1);
+  zenlo::testing::SetVariable("ZENLO_UI_JOURNAL", journal.string());
   RecordControls();
 
   Install();
-  ::unsetenv("ZENLO_UI_JOURNAL");
+  zenlo::testing::UnsetVariable("ZENLO_UI_JOURNAL");
 
   // The buttons are disabled and the progress shown before the first step.
   EXPECT_EQ(Lines({"disable", "show", "max", "value 0"}),

@@ -3,6 +3,9 @@ add_executable(frmmain_test frmmain_test.cpp)
 target_link_libraries(frmmain_test PRIVATE zenlo_wizard zenlo_platform_fake GTest::gtest_main)
 gtest_discover_tests(frmmain_test)
 
+if(WIN32)
+  return()  # under X on Linux
+endif()
 add_executable(frmmain_xvfb_test frmmain_xvfb_test.cpp)
 target_link_libraries(frmmain_xvfb_test PRIVATE zenlo_test_support GTest::gtest_main)
 target_compile_definitions(frmmain_xvfb_test PRIVATE

@@ -14,6 +14,10 @@ namespace platform {
 // other backslashes are literal.
 std::vector<std::string> SplitArguments(std::string_view text);
 
+// The argument text of a running program's own command line: the line without the program's
+// name (a quoted first token, else everything up to the first blank) and the blanks after it.
+std::string ArgumentTextOf(std::string_view ownCommandLine);
+
 // One way to read the program part of a command line: the program path as written and the
 // argument text that follows it (without the blanks between).
 struct ProgramCandidate {

@@ -18,7 +18,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "posix_platform.h"
+#include "standin_machine.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int Fail(int status, const std::string& what, const std::string& path, DWORD cod
   return status;
 }
 
-int Install(platform::posix::PosixPlatform& machine) {
+int Install(platform::Platform& machine) {
   const std::string responseFile = ResponseFileOf(machine.processes().ArgumentText());
   if (responseFile.empty()) {
     std::cerr << "usage: setup.exe -s -f1<response file>\n";
@@ -114,7 +114,7 @@ int Install(platform::posix::PosixPlatform& machine) {
 
   std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs()));
 
-  const std::string tool = machine.processes().ProgramFolder() + "\\standin-winmysqladmin";
+  const std::string tool = machine.processes().ProgramFolder() + "\\" + WINMYSQLADMIN_FILE;
   const std::string installedTool = folder + "\\bin\\winmysqladmin.exe";
   CreateFolders(files, folder + "\\bin");
   if (const DWORD code = files.CopyFileA(tool, installedTool)) {
@@ -132,9 +132,7 @@ int Install(platform::posix::PosixPlatform& machine) {
 
 int main(int argc, char** argv) {
   try {
-    platform::posix::Options options;
-    options.hostArguments.assign(argv + 1, argv + argc);
-    const auto machine = platform::posix::OpenPlatform(options);
+    const auto machine = standin::OpenMachine(argc, argv);
     return Install(*machine);
   } catch (const std::exception& error) {
     std::cerr << "standin-dbserver-setup: " << error.what() << "\n";

@@ -4,14 +4,13 @@
 // ZENLO_MDAC_REBOOT=1     afterwards the user accepts a reboot: the program that started this one
 //                         is killed outright, as a restart would end it, and never reaches its
 //                         last steps.
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
+
+#include "standin_machine.h"
 
 namespace {
 
@@ -37,10 +36,7 @@ bool RebootRequested() {
 }  // namespace
 
 int main() {
-  // Taken first: if the starter ends while we work we are handed to another parent, and that
-  // one must never be the target.
-  const pid_t starter = getppid();
   std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs()));
-  if (RebootRequested() && starter > 1 && getppid() == starter) kill(starter, SIGKILL);
+  if (RebootRequested()) standin::EndStarter();
   return 0;
 }

@@ -1,0 +1,357 @@
+// The file calls on kernel32: Windows paths as they are, with the layer's whole-or-nothing
+// replacements built from a temporary file and MoveFileExA.
+#include <windows.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "platform/win_text.h"
+#include "rules/files.h"
+#include "service_parts.h"
+
+// The system's macros name HANDLE, which inside namespace platform is the layer's own type.
+static const ::HANDLE kSystemInvalidHandle = INVALID_HANDLE_VALUE;
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr ::DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The folder part of a path ("C:\WINDOWS" of "C:\WINDOWS\my.ini"), with the root's separator
+// kept ("C:\" of "C:\Setup.iss"); empty for a bare name.
+std::string FolderOf(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\/");
+  if (last == std::string::npos) return {};
+  if (last == 2 && path.size() > 1 && path[1] == ':') return path.substr(0, 3);
+  return path.substr(0, last);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\/");
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+// "C:\" of "c:\mysql"; nothing for a path without a drive letter.
+std::optional<std::string> DriveRootOf(const std::string& path) {
+  if (path.size() < 2 || path[1] != ':') return std::nullopt;
+  const char letter = path[0];
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) return std::nullopt;
+  return std::string(1, static_cast<char>(letter & ~0x20)) + ":\\";
+}
+
+bool IsDriveRoot(const std::string& path) {
+  return DriveRootOf(path) && (path.size() == 2 || (path.size() == 3 && IsSeparator(path[2])));
+}
+
+std::optional<::DWORD> AttributesOf(const std::string& path) {
+  const ::DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == kNoAttributes) return std::nullopt;
+  return attributes;
+}
+
+bool IsFolder(const std::string& path) {
+  const std::optional<::DWORD> attributes = AttributesOf(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsOrdinary(::DWORD attributes) {
+  return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+// A destination that a replacing write may take: its folder exists and it is not a folder, a
+// read-only or a hidden file. Windows refuses those itself; checking first keeps the answer the
+// same where a system (Wine as root) would replace them.
+DWORD CheckReplaceable(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !IsFolder(folder)) return kErrorPathNotFound;
+  const std::optional<::DWORD> existing = AttributesOf(path);
+  return existing ? rules::CheckReplaceable(*existing) : kErrorSuccess;
+}
+
+// A file handle closed when it goes out of scope.
+class File {
+ public:
+  explicit File(::HANDLE handle) : handle_(handle) {}
+  ~File() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  bool valid() const { return handle_ != kSystemInvalidHandle; }
+  ::HANDLE get() const { return handle_; }
+
+ private:
+  ::HANDLE handle_;
+};
+
+// A temporary file beside `path`, deleted unless it was moved over the destination.
+class TemporaryBeside {
+ public:
+  explicit TemporaryBeside(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    char name[MAX_PATH + 1] = {};
+    if (::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "zen", 0, name)) path_ = name;
+  }
+  ~TemporaryBeside() {
+    if (!path_.empty()) {
+      ::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileA(path_.c_str());
+    }
+  }
+  TemporaryBeside(const TemporaryBeside&) = delete;
+  TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Renames the temporary file over `destination`.
+  DWORD MoveOver(const std::string& destination) {
+    if (!::MoveFileExA(path_.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      return LastError();
+    }
+    path_.clear();
+    return kErrorSuccess;
+  }
+
+ private:
+  std::string path_;
+};
+
+DWORD WriteWhole(const std::string& path, const std::string& bytes) {
+  File file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return LastError();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ::DWORD chunk = 0;
+    const auto want = static_cast<::DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+    if (!::WriteFile(file.get(), bytes.data() + written, want, &chunk, nullptr)) return LastError();
+    written += chunk;
+  }
+  return kErrorSuccess;
+}
+
+// Flushes one file's data and its entry to the disk; a file gone since is nothing to flush.
+DWORD FlushFile(const std::string& path) {
+  File file(::CreateFileA(path.c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    const DWORD code = LastError();
+    return code == kErrorFileNotFound || code == kErrorPathNotFound ? kErrorSuccess : code;
+  }
+  return ::FlushFileBuffers(file.get()) ? kErrorSuccess : LastError();
+}
+
+struct Entry {
+  std::string name;
+  ::DWORD attributes = 0;
+};
+
+// Every entry of a folder but "." and "..", sorted as a case-insensitive listing.
+DWORD ListFolder(const std::string& folder, std::vector<Entry>* entries) {
+  std::string pattern = folder;
+  if (!pattern.empty() && !IsSeparator(pattern.back())) pattern += '\\';
+  pattern += '*';
+  ::WIN32_FIND_DATAA found{};
+  const ::HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+  if (search == kSystemInvalidHandle) {
+    const DWORD code = LastError();
+    return code == ERROR_FILE_NOT_FOUND ? kErrorSuccess : code;  // an empty root
+  }
+  std::vector<Entry> listed;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") listed.push_back({name, found.dwFileAttributes});
+  } while (::FindNextFileA(search, &found));
+  const DWORD code = LastError();
+  ::FindClose(search);
+  if (code != ERROR_NO_MORE_FILES) return code;
+  std::sort(listed.begin(), listed.end(),
+            [](const Entry& a, const Entry& b) { return LessIgnoreCase(a.name, b.name); });
+  *entries = std::move(listed);
+  return kErrorSuccess;
+}
+
+// A drive the system cannot read gives ERROR_NOT_READY, whatever the system said about the path.
+bool DriveReadable(const std::string& path) {
+  const std::optional<std::string> root = DriveRootOf(path);
+  return !root || IsFolder(*root);
+}
+
+class Win32Files final : public Files {
+ public:
+  DWORD CopyFileA(const std::string& from, const std::string& to) override {
+    const std::optional<::DWORD> source = AttributesOf(from);
+    if (!source) return LastError();
+    if (*source & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
+    if (DWORD code = CheckReplaceable(to)) return code;
+    // Copied beside the destination first, so that a copy broken off half-way replaces nothing.
+    TemporaryBeside temporary(to);
+    if (temporary.path().empty()) return LastError();
+    ::SetFileAttributesA(temporary.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::CopyFileA(from.c_str(), temporary.path().c_str(), FALSE)) return LastError();
+    // The copy carries the source's attributes (read-only among them), as a fresh copy would.
+    if (!::SetFileAttributesA(temporary.path().c_str(), *source)) return LastError();
+    return Wrote(to, temporary.MoveOver(to));
+  }
+
+  DWORD CreateDirectoryA(const std::string& path) override {
+    return ::CreateDirectoryA(path.c_str(), nullptr) ? kErrorSuccess : LastError();
+  }
+
+  DWORD DeleteFileA(const std::string& path) override {
+    return ::DeleteFileA(path.c_str()) ? kErrorSuccess : LastError();
+  }
+
+  DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
+    return ::SetFileAttributesA(path.c_str(), attributes) ? kErrorSuccess : LastError();
+  }
+
+  DWORD GetFileAttributesA(const std::string& path, DWORD* attributes) override {
+    if (!attributes) return kErrorInvalidParameter;
+    const std::optional<::DWORD> found = AttributesOf(path);
+    if (!found) return LastError();
+    *attributes = *found;
+    return kErrorSuccess;
+  }
+
+  DWORD LookupEntry(const std::string& path, std::string* name) override {
+    if (!name) return kErrorInvalidParameter;
+    if (!DriveReadable(path)) return kErrorNotReady;
+    if (IsDriveRoot(path)) {
+      *name = *DriveRootOf(path);
+      return kErrorSuccess;
+    }
+    std::vector<Entry> entries;
+    const std::string folder = FolderOf(path);
+    if (IsFolder(folder.empty() ? "." : folder)) {
+      if (DWORD code = ListFolder(folder.empty() ? "." : folder, &entries)) return code;
+    }
+    *name = FirstMatch(entries, NameOf(path));
+    return kErrorSuccess;
+  }
+
+  DWORD ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) override {
+    if (!names) return kErrorInvalidParameter;
+    // "dir\" names a folder but no files in it.
+    const bool noFilePart = !pattern.empty() && IsSeparator(pattern.back());
+    const std::string folder = noFilePart ? pattern : FolderOf(pattern);
+    if (!IsFolder(folder.empty() ? "." : folder)) return kErrorPathNotFound;
+    std::vector<Entry> entries;
+    if (DWORD code = ListFolder(folder.empty() ? "." : folder, &entries)) return code;
+    std::vector<std::string> matches;
+    const std::string filePart = NameOf(pattern);
+    for (Entry& entry : entries) {
+      const bool file = !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY);
+      // Our own wildcard rules on the long name: the system's would also match short 8.3 names.
+      if (!noFilePart && file && IsOrdinary(entry.attributes) &&
+          WildcardMatch(filePart, entry.name)) {
+        matches.push_back(std::move(entry.name));
+      }
+    }
+    *names = std::move(matches);
+    return kErrorSuccess;
+  }
+
+  DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
+    if (DWORD code = CheckReplaceable(path)) return code;
+    TemporaryBeside temporary(path);
+    if (temporary.path().empty()) return LastError();
+    if (DWORD code = WriteWhole(temporary.path(), rules::CrLfText(lines))) return code;
+    return Wrote(path, temporary.MoveOver(path));
+  }
+
+  DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
+    if (!bytes) return kErrorInvalidParameter;
+    File file(::CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return LastError();
+    std::string read;
+    char chunk[65536];
+    for (;;) {
+      ::DWORD got = 0;
+      if (!::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) return LastError();
+      if (got == 0) break;
+      read.append(chunk, got);
+    }
+    *bytes = std::move(read);
+    return kErrorSuccess;
+  }
+
+  std::vector<std::string> GetLogicalDrives() override {
+    const ::DWORD mask = ::GetLogicalDrives();
+    std::vector<std::string> drives;
+    for (int letter = 0; letter < 26; ++letter) {
+      if (mask & (1u << letter))
+        drives.push_back(std::string(1, static_cast<char>('A' + letter)) + ":\\");
+    }
+    return drives;
+  }
+
+  // Read-only copies cannot be opened for writing, so their flush lifts the flag for a moment;
+  // folders and deletions are in the file system's journal once the files they hold are.
+  DWORD FlushWrittenFiles() override {
+    std::set<std::string> pending;
+    {
+      std::lock_guard lock(mutex_);
+      pending.swap(written_);
+    }
+    DWORD first = kErrorSuccess;
+    std::set<std::string> failed;
+    for (const std::string& path : pending) {
+      DWORD code = kErrorSuccess;
+      const std::optional<::DWORD> attributes = AttributesOf(path);
+      if (attributes && (*attributes & FILE_ATTRIBUTE_READONLY)) {
+        ::SetFileAttributesA(path.c_str(), *attributes & ~FILE_ATTRIBUTE_READONLY);
+        code = FlushFile(path);
+        ::SetFileAttributesA(path.c_str(), *attributes);
+      } else {
+        code = FlushFile(path);
+      }
+      if (code == kErrorSuccess) continue;
+      if (first == kErrorSuccess) first = code;
+      failed.insert(path);
+    }
+    std::lock_guard lock(mutex_);
+    written_.merge(failed);  // what failed stays pending for a later call
+    return first;
+  }
+
+ private:
+  // Notes a file that a successful change wrote, for FlushWrittenFiles.
+  DWORD Wrote(const std::string& path, DWORD code) {
+    if (code == kErrorSuccess) {
+      std::lock_guard lock(mutex_);
+      written_.insert(path);
+    }
+    return code;
+  }
+
+  // The ordinary entry a lookup names: with wildcards the first match in listing order, without
+  // them the exact spelling before any other case.
+  static std::string FirstMatch(const std::vector<Entry>& entries, const std::string& pattern) {
+    if (!HasWildcards(pattern)) {
+      for (const Entry& entry : entries) {
+        if (IsOrdinary(entry.attributes) && entry.name == pattern) return entry.name;
+      }
+    }
+    for (const Entry& entry : entries) {
+      if (IsOrdinary(entry.attributes) && WildcardMatch(pattern, entry.name)) return entry.name;
+    }
+    return {};
+  }
+
+  std::mutex mutex_;
+  std::set<std::string> written_;
+};
+
+}  // namespace
+
+std::unique_ptr<Files> MakeFiles() { return std::make_unique<Win32Files>(); }
+
+}  // namespace platform::win32

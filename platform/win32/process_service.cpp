@@ -1,0 +1,235 @@
+// The process calls: CreateProcessA with the show state, the tool-help snapshot, and PSAPI bound
+// from the system folder by its full path.
+#include <windows.h>
+// After <windows.h>, which these need.
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "platform/command_line.h"
+#include "platform/error.h"
+#include "service_parts.h"
+
+// The system's macros name HANDLE, which inside namespace platform is the layer's own type.
+static const ::HANDLE kSystemInvalidHandle = INVALID_HANDLE_VALUE;
+
+namespace platform::win32 {
+
+namespace {
+
+static_assert(sizeof(::PROCESSENTRY32) == sizeof(platform::PROCESSENTRY32));
+
+std::string SystemFolder() {
+  char buffer[MAX_PATH + 1] = {};
+  const UINT length = ::GetSystemDirectoryA(buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+std::string WindowsFolder() {
+  char buffer[MAX_PATH + 1] = {};
+  const UINT length = ::GetWindowsDirectoryA(buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+bool IsProgramFile(const std::string& path) {
+  const ::DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// psapi.dll from the system folder, named by its full path so that no other folder is searched,
+// bound on first use and kept for the life of the process.
+class Psapi {
+ public:
+  using EnumModules = ::BOOL(WINAPI*)(::HANDLE, ::HMODULE*, ::DWORD, ::DWORD*);
+  using ModuleInformation = ::BOOL(WINAPI*)(::HANDLE, ::HMODULE, void*, ::DWORD);
+
+  static const Psapi& Get() {
+    static const Psapi bound;
+    return bound;
+  }
+
+  EnumModules enumModules() const { return Require(enumModules_, "EnumProcessModules"); }
+  ModuleInformation moduleInformation() const {
+    return Require(moduleInformation_, "GetModuleInformation");
+  }
+
+ private:
+  Psapi() : path_(SystemFolder() + "\\psapi.dll") {
+    library_ = ::LoadLibraryExA(path_.c_str(), nullptr, 0);
+    loadError_ = library_ ? 0 : ::GetLastError();
+    if (!library_) return;
+    enumModules_ = reinterpret_cast<EnumModules>(
+        reinterpret_cast<void*>(::GetProcAddress(library_, "EnumProcessModules")));
+    moduleInformation_ = reinterpret_cast<ModuleInformation>(
+        reinterpret_cast<void*>(::GetProcAddress(library_, "GetModuleInformation")));
+  }
+
+  template <typename Proc>
+  Proc Require(Proc proc, const char* name) const {
+    if (!library_) throw Error("Load the process status library", path_, loadError_);
+    if (!proc)
+      throw Error(std::string("Find ") + name + " in the process status library", path_,
+                  kErrorProcNotFound);
+    return proc;
+  }
+
+  std::string path_;
+  ::HMODULE library_ = nullptr;
+  DWORD loadError_ = 0;
+  EnumModules enumModules_ = nullptr;
+  ModuleInformation moduleInformation_ = nullptr;
+};
+
+::HANDLE ToSystemHandle(platform::HANDLE handle) { return reinterpret_cast<::HANDLE>(handle); }
+
+class Win32Processes final : public Processes {
+ public:
+  DWORD StartProcess(const std::string& commandLine, int showCommand, DWORD* processId) override {
+    if (!processId) return kErrorInvalidParameter;
+    // Resolved here by the layer's own search, never the system's (which would also try the
+    // current folder and PATH), and started by its full path.
+    const ProgramSearch search{ProgramFolder(), SystemFolder(), WindowsFolder()};
+    const std::optional<ProgramCandidate> resolved =
+        ResolveCommandLine(commandLine, search, IsProgramFile);
+    if (!resolved) return kErrorFileNotFound;
+    std::string line = "\"" + resolved->program + "\"";
+    if (!resolved->argumentText.empty()) line += " " + resolved->argumentText;
+
+    ::STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    ::PROCESS_INFORMATION started{};
+    if (!::CreateProcessA(resolved->program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                          nullptr, nullptr, &startup, &started)) {
+      return LastError();
+    }
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+    *processId = started.dwProcessId;
+    return kErrorSuccess;
+  }
+
+  platform::HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) override {
+    const ::HANDLE snapshot = ::CreateToolhelp32Snapshot(flags, processId);
+    if (snapshot == kSystemInvalidHandle || snapshot == nullptr) return kInvalidHandleValue;
+    return Remember(snapshot);
+  }
+
+  BOOL Process32First(platform::HANDLE snapshot, platform::PROCESSENTRY32* entry) override {
+    return Walk(snapshot, entry, ::Process32First);
+  }
+
+  BOOL Process32Next(platform::HANDLE snapshot, platform::PROCESSENTRY32* entry) override {
+    return Walk(snapshot, entry, ::Process32Next);
+  }
+
+  platform::HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId) override {
+    const ::HANDLE process = ::OpenProcess(access, inheritHandle, processId);
+    if (!process) return kNullHandle;
+    // An ended process lives on as an object while anyone holds a handle to it; the layer
+    // reports it as gone, as the watch expects.
+    ::DWORD exitCode = 0;
+    if (::GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) {
+      ::CloseHandle(process);
+      return kNullHandle;
+    }
+    return Remember(process);
+  }
+
+  BOOL PsapiEnumProcessModules(platform::HANDLE process, platform::HMODULE* modules, DWORD cb,
+                               DWORD* cbNeeded) override {
+    const auto enumModules = Psapi::Get().enumModules();
+    if (!Known(process)) return kFalse;
+    static_assert(sizeof(platform::HMODULE) == sizeof(::HMODULE));
+    ::DWORD needed = 0;
+    const ::BOOL ok =
+        enumModules(ToSystemHandle(process), reinterpret_cast<::HMODULE*>(modules), cb, &needed);
+    if (cbNeeded) *cbNeeded = needed;
+    return ok ? kTrue : kFalse;
+  }
+
+  BOOL PsapiGetModuleInformation(platform::HANDLE process, platform::HMODULE module,
+                                 MODULEINFO* info, DWORD cb) override {
+    const auto moduleInformation = Psapi::Get().moduleInformation();
+    if (!Known(process)) return kFalse;
+    return moduleInformation(ToSystemHandle(process), reinterpret_cast<::HMODULE>(module), info, cb)
+               ? kTrue
+               : kFalse;
+  }
+
+  BOOL CloseHandle(platform::HANDLE handle) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (!open_.erase(handle)) return kFalse;
+    }
+    return ::CloseHandle(ToSystemHandle(handle)) ? kTrue : kFalse;
+  }
+
+  std::string ArgumentText() override { return ArgumentTextOf(::GetCommandLineA()); }
+
+  std::string ProgramFolder() override {
+    char buffer[MAX_PATH + 1] = {};
+    const ::DWORD length = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    if (length == 0 || length >= sizeof buffer) return {};
+    const std::string path(buffer, length);
+    const std::size_t last = path.find_last_of("\\/");
+    if (last == std::string::npos) return {};
+    return path.substr(0, last == 2 ? 3 : last);  // "D:\" at a drive root
+  }
+
+ private:
+  // Only handles handed out here are served or closed, so a closed handle that the system has
+  // given to something else since is refused rather than acted on.
+  platform::HANDLE Remember(::HANDLE handle) {
+    const auto value = reinterpret_cast<platform::HANDLE>(handle);
+    std::lock_guard lock(mutex_);
+    open_.insert(value);
+    return value;
+  }
+
+  bool Known(platform::HANDLE handle) {
+    std::lock_guard lock(mutex_);
+    return open_.count(handle) != 0;
+  }
+
+  template <typename Step>
+  BOOL Walk(platform::HANDLE snapshot, platform::PROCESSENTRY32* entry, Step step) {
+    if (!entry || entry->dwSize < sizeof(platform::PROCESSENTRY32) || !Known(snapshot)) {
+      return kFalse;
+    }
+    ::PROCESSENTRY32 record{};
+    record.dwSize = sizeof record;
+    if (!step(ToSystemHandle(snapshot), &record)) return kFalse;
+    entry->dwSize = sizeof(platform::PROCESSENTRY32);
+    entry->cntUsage = record.cntUsage;
+    entry->th32ProcessID = record.th32ProcessID;
+    entry->th32DefaultHeapID = static_cast<DWORD>(record.th32DefaultHeapID);
+    entry->th32ModuleID = record.th32ModuleID;
+    entry->cntThreads = record.cntThreads;
+    entry->th32ParentProcessID = record.th32ParentProcessID;
+    entry->pcPriClassBase = record.pcPriClassBase;
+    entry->dwFlags = record.dwFlags;
+    std::memcpy(entry->szExeFile, record.szExeFile, sizeof entry->szExeFile);
+    return kTrue;
+  }
+
+  std::mutex mutex_;
+  std::set<platform::HANDLE> open_;
+};
+
+}  // namespace
+
+std::unique_ptr<Processes> MakeProcesses() { return std::make_unique<Win32Processes>(); }
+
+int StartupShowCommand() {
+  ::STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  ::GetStartupInfoA(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : kSwShowNormal;
+}
+
+}  // namespace platform::win32
