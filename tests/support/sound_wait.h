@@ -23,7 +23,9 @@ inline void ExpectASoundWait(const std::string& what, const Cost& cost) {
   }
   std::cout << "\n";
   EXPECT_LT(cost.CpuShare(), 0.5) << what << " spins instead of sleeping";
-  if (cost.DemandShare()) EXPECT_LT(*cost.DemandShare(), 0.5) << what << " spins on a busy CPU";
+  if (cost.DemandShare()) {
+    EXPECT_LT(*cost.DemandShare(), 0.5) << what << " spins on a busy CPU";
+  }
 }
 
 }  // namespace zenlo::testing

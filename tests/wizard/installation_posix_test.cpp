@@ -97,22 +97,26 @@ class PosixInstallationTest : public ::testing::Test {
   const std::vector<std::pair<std::string, std::string>> kSourceFiles = {
       {"ZENLO.fr_", "form\0bytes"s}, {"zenlo.MYI", "index"}, {"zenlo.My_", "rows\r\n"}};
   zenlo::testing::ScratchFolder scratch_{"zenlo-installation"};
+  // Runs the installation on the machine with the wizard's last page, installing on C:. Each
+  // event pass with nothing to do waits 50 ms, as a real backend's does.
+  void RunInstallation(InstallationOptions options = {}) {
+    platform::Platform& machine = machine_->platform();
+    platform::fake::FakeUi& screen = machine_->screen();
+    screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
+    modRegistry registry(machine.registry());
+    ui::Window window(screen, WizardWindow(), LastPageLayout());
+    Installation(machine, window, settings, registry, options).RunInstallation();
+  }
+
   const fs::path root_ = scratch_.path();
   fs::path medium_;
   std::unique_ptr<zenlo::testing::ScreenlessMachine> machine_;
 };
 
 TEST_F(PosixInstallationTest, InstallsTheServerDatabaseAndDriverIntoTheMachine) {
-  platform::Platform& machine = machine_->platform();
+  const auto cost = zenlo::testing::MeasureCost([&] { RunInstallation(); });
   platform::fake::FakeUi& screen = machine_->screen();
-  // As a real backend does: an event pass with nothing to do waits up to 50 ms.
-  screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
-  ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
-  modRegistry registry(machine.registry());
-  ui::Window window(screen, WizardWindow(), LastPageLayout());
-
-  const auto cost = zenlo::testing::MeasureCost(
-      [&] { Installation(machine, window, settings, registry).RunInstallation(); });
   std::cout << "whole installation: " << cost.wallSeconds << " s, CPU of the wizard "
             << cost.cpuSeconds << " s, event passes " << screen.processEventsCount << "\n";
 
@@ -171,16 +175,12 @@ TEST_F(PosixInstallationTest, AnInstallerTheWatchCannotSeeIsWaitedForByItsFolder
   options.machineFolder = root_ / "machine";
   machine_ = std::make_unique<zenlo::testing::ScreenlessMachine>(options);  // reads it now
   ::unsetenv("ZENLO_PLATFORM_ID");
-  platform::Platform& machine = machine_->platform();
-  platform::fake::FakeUi& screen = machine_->screen();
-  screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
-  ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
-  modRegistry registry(machine.registry());
-  ui::Window window(screen, WizardWindow(), LastPageLayout());
   InstallationOptions wait;
   wait.installerGrace = std::chrono::milliseconds(0);
 
-  Installation(machine, window, settings, registry, wait).RunInstallation();
+  RunInstallation(wait);
+
+  platform::fake::FakeUi& screen = machine_->screen();
 
   EXPECT_TRUE(fs::is_directory(Host("mysql/Scripts")));
   EXPECT_FALSE(fs::exists(Host("Setup.iss")));
@@ -199,14 +199,9 @@ TEST_F(PosixInstallationTest, DriverFilesOfAnEarlierInstallationAreReplacedAndLe
   for (const auto& entry : fs::recursive_directory_iterator(medium_ / "Support")) {
     fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read);
   }
-  platform::Platform& machine = machine_->platform();
-  platform::fake::FakeUi& screen = machine_->screen();
-  screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
-  ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
-  modRegistry registry(machine.registry());
-  ui::Window window(screen, WizardWindow(), LastPageLayout());
+  RunInstallation();
 
-  Installation(machine, window, settings, registry).RunInstallation();
+  platform::Platform& machine = machine_->platform();
 
   struct Copy {
     const char* source;
