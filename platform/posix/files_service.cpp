@@ -74,11 +74,16 @@ bool EndsWithSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
-// A destination that a replacing write may take: its folder exists, and what stands there, if
-// anything, is an entry that Windows opens for writing.
-DWORD CheckReplaceable(const fs::path& host) {
-  if (!IsFolder(host.parent_path())) return kErrorPathNotFound;
-  const std::optional<struct stat> existing = StatOf(host);
+// The status of `host` (links followed), or nothing when it is missing: what its resolution saw,
+// unless that was a link.
+std::optional<struct stat> StatusOf(const fs::path& host, const EntrySeen& seen) {
+  if (!seen.looked || (seen.status && S_ISLNK(seen.status->st_mode))) return StatOf(host);
+  return seen.status;
+}
+
+// Whether a replacing write may take a destination whose status is `existing`: nothing stands
+// there, or an entry that Windows opens for writing. A missing folder shows in the write itself.
+DWORD CheckReplaceable(const fs::path& host, const std::optional<struct stat>& existing) {
   return existing ? rules::CheckReplaceable(AttributesOf(host, *existing)) : kErrorSuccess;
 }
 
@@ -91,11 +96,16 @@ struct Entry {
 // Windows can spell, symlinks followed; sorted as a case-insensitive listing.
 DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries) {
   std::vector<Entry> found;
-  const int error = ListFolder(folder, [&](const std::string& name) {
+  const int error = ListFolderWithKinds(folder, [&](const std::string& name, ListedKind kind) {
     if (IsHiddenName(name) || !IsWindowsName(name)) return;
-    const std::optional<struct stat> info = StatOf(folder / name);
-    if (!info || !(S_ISDIR(info->st_mode) || S_ISREG(info->st_mode))) return;
-    found.push_back({name, S_ISDIR(info->st_mode)});
+    if (kind == ListedKind::kUnknown) {
+      const std::optional<struct stat> info = StatOf(folder / name);
+      if (!info) return;
+      kind = S_ISDIR(info->st_mode)   ? ListedKind::kFolder
+             : S_ISREG(info->st_mode) ? ListedKind::kFile
+                                      : ListedKind::kOther;
+    }
+    if (kind != ListedKind::kOther) found.push_back({name, kind == ListedKind::kFolder});
   });
   if (error) return CodeOfErrno(error);
   std::sort(found.begin(), found.end(),
@@ -110,16 +120,19 @@ class PosixFiles final : public Files {
 
   DWORD CopyFileA(const std::string& from, const std::string& to) override {
     fs::path source, destination;
+    EntrySeen seen;
     if (DWORD code = ToHostPath(machine_, from, &source)) return code;
-    if (DWORD code = ToHostPath(machine_, to, &destination)) return code;
+    if (DWORD code = ToHostPath(machine_, to, &destination, &seen)) return code;
     Fd fd;
     struct stat info {};
     if (const int error = OpenForReading(source, &fd, &info)) {
       return error == ENOENT || error == ENOTDIR ? MissingCode(source) : CodeOfErrno(error);
     }
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
-    if (DWORD code = CheckReplaceable(destination)) return code;
-    return Created(destination, ReplaceWithCopy(fd.get(), info, destination));
+    if (DWORD code = CheckReplaceable(destination, StatusOf(destination, seen))) return code;
+    struct stat folderAfter {};
+    return Replaced(destination, ReplaceWithCopy(fd.get(), info, destination, &folderAfter),
+                    folderAfter);
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -133,8 +146,9 @@ class PosixFiles final : public Files {
 
   DWORD DeleteFileA(const std::string& path) override {
     fs::path host;
-    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
-    const std::optional<struct stat> info = StatOf(host);
+    EntrySeen seen;
+    if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
+    const std::optional<struct stat> info = StatusOf(host, seen);
     if (!info) return MissingCode(host);
     if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return kErrorAccessDenied;
     const int error = ::unlink(host.c_str()) == 0 ? 0 : errno;
@@ -144,8 +158,9 @@ class PosixFiles final : public Files {
 
   DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
     fs::path host;
-    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
-    const std::optional<struct stat> info = StatOf(host);
+    EntrySeen seen;
+    if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
+    const std::optional<struct stat> info = StatusOf(host, seen);
     if (!info) return MissingCode(host);
     // Only read-only maps onto the host; hidden is the name's, and folders keep their mode.
     if (S_ISDIR(info->st_mode)) return kErrorSuccess;
@@ -158,8 +173,9 @@ class PosixFiles final : public Files {
   DWORD GetFileAttributesA(const std::string& path, DWORD* attributes) override {
     if (!attributes) return kErrorInvalidParameter;
     fs::path host;
-    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
-    const std::optional<struct stat> info = StatOf(host);
+    EntrySeen seen;
+    if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
+    const std::optional<struct stat> info = StatusOf(host, seen);
     if (!info) return MissingCode(host);
     *attributes = AttributesOf(host, *info);
     return kErrorSuccess;
@@ -212,9 +228,12 @@ class PosixFiles final : public Files {
 
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
     fs::path host;
-    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
-    if (DWORD code = CheckReplaceable(host)) return code;
-    return Created(host, ReplaceWithBytes(host, rules::CrLfText(lines)));
+    EntrySeen seen;
+    if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
+    if (DWORD code = CheckReplaceable(host, StatusOf(host, seen))) return code;
+    struct stat folderAfter {};
+    return Replaced(host, ReplaceWithBytes(host, rules::CrLfText(lines), &folderAfter),
+                    folderAfter);
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
@@ -243,8 +262,8 @@ class PosixFiles final : public Files {
     return CodeOfErrno(error);
   }
 
-  // The same for a new or replaced entry, which the kept folder listings learn too; one status
-  // of its folder serves both.
+  // The same for a new folder, which the kept folder listings learn too; one status of its
+  // parent serves both.
   DWORD Created(const fs::path& host, int error) {
     if (error) return CodeOfErrno(error);
     const fs::path folder = host.parent_path();
@@ -252,6 +271,16 @@ class PosixFiles final : public Files {
       NoteCreated(host, *info);
       written_.NoteFolder(folder, *info);
     }
+    return kErrorSuccess;
+  }
+
+  // The same for a file a replacing write put in place, `folderAfter` its folder's status that
+  // the write took afterwards (no folder when it could not).
+  DWORD Replaced(const fs::path& host, int error, const struct stat& folderAfter) {
+    // The destination's folder is the one thing on the way a write may find missing.
+    if (error == ENOENT || error == ENOTDIR) return kErrorPathNotFound;
+    if (error) return CodeOfErrno(error);
+    if (S_ISDIR(folderAfter.st_mode)) written_.NoteFolder(host.parent_path(), folderAfter);
     return kErrorSuccess;
   }
 

@@ -34,9 +34,14 @@ std::optional<Stamp> StampOf(const struct stat& info) {
   return Stamp{info.st_dev, info.st_ino, info.st_mtim};
 }
 
+// Nothing, with errno set, when `folder` is missing or no folder.
 std::optional<Stamp> StampOf(const fs::path& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return std::nullopt;
+  }
   return StampOf(info);
 }
 
@@ -58,11 +63,13 @@ void Add(Listing& listing, const std::string& name) {
   if (!added && name < it->second) it->second = name;
 }
 
-// The listing of `folder` as it is now, listed again when the folder changed; nullptr with
-// errno set when it cannot be listed. Called with the mutex held.
-const Listing* CurrentListing(const fs::path& folder) {
+// The listing of `folder` as it is now (`folderNow` its status when the caller has just taken
+// it), listed again when the folder changed; nullptr with errno set when it cannot be listed.
+// Called with the mutex held.
+const Listing* CurrentListing(const fs::path& folder, const struct stat* folderNow = nullptr) {
   // Taken before the listing: a change while listing leaves a stamp that no longer matches.
-  const std::optional<Stamp> stamp = StampOf(folder);
+  const std::optional<Stamp> stamp = folderNow ? StampOf(*folderNow) : StampOf(folder);
+  if (folderNow && !stamp) errno = ENOTDIR;
   if (!stamp) return nullptr;
   auto it = listings.find(folder.string());
   if (it != listings.end() && it->second.stamp == *stamp) return &it->second;
@@ -78,19 +85,21 @@ const Listing* CurrentListing(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> FindIgnoringCase(const fs::path& folder, const std::string& name) {
+int FindIgnoringCase(const fs::path& folder, const std::string& name,
+                     std::optional<std::string>* entry) {
   std::lock_guard lock(mutex);
   const Listing* listing = CurrentListing(folder);
-  if (!listing) return std::nullopt;
+  if (!listing) return errno ? errno : ENOENT;
   const auto found = listing->byFoldedName.find(AsciiFold(name));
-  if (found == listing->byFoldedName.end()) return std::nullopt;
-  return found->second;
+  *entry = found == listing->byFoldedName.end() ? std::nullopt
+                                                : std::optional<std::string>(found->second);
+  return 0;
 }
 
 int EntriesStartingWith(const fs::path& folder, std::string_view prefix,
-                        std::vector<std::string>* names) {
+                        std::vector<std::string>* names, const struct stat* folderNow) {
   std::lock_guard lock(mutex);
-  const Listing* listing = CurrentListing(folder);
+  const Listing* listing = CurrentListing(folder, folderNow);
   if (!listing) return errno ? errno : ENOENT;
   std::vector<std::string> found;
   for (auto it = listing->names.lower_bound(prefix);

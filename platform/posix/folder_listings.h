@@ -12,19 +12,21 @@
 
 namespace platform::posix {
 
-// The entry of `folder` equal to `name` but for case (the first in byte order when several
-// are), or nothing. A folder's listing is kept between calls and taken again once the folder's
-// modification time moves; NoteCreated keeps it current through this process's own writes, so
-// that filling a folder file by file lists it once instead of once per file. A change by
-// another process is seen from the folder's time (kernels with fine-grained timestamps tell two
-// changes in one clock tick apart).
-std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder,
-                                            const std::string& name);
+// Sets `entry` to the entry of `folder` equal to `name` but for case (the first in byte order
+// when several are), or to nothing. Returns 0, or an errno value when `folder` cannot be listed
+// (ENOENT or ENOTDIR when it is no folder); `entry` is untouched then. A folder's listing is kept
+// between calls and taken again once the folder's modification time moves; NoteCreated keeps it
+// current through this process's own writes, so that filling a folder file by file lists it once
+// instead of once per file. A change by another process is seen from the folder's time (kernels
+// with fine-grained timestamps tell two changes in one clock tick apart).
+int FindIgnoringCase(const std::filesystem::path& folder, const std::string& name,
+                     std::optional<std::string>* entry);
 
 // The entries of `folder` whose names begin with `prefix` (exactly, case counted), from the kept
-// listing. Returns 0 or an errno value; `names` is untouched on failure.
+// listing. `folderNow`, when given, is the folder's status just taken, which spares one more
+// look. Returns 0 or an errno value; `names` is untouched on failure.
 int EntriesStartingWith(const std::filesystem::path& folder, std::string_view prefix,
-                        std::vector<std::string>* names);
+                        std::vector<std::string>* names, const struct stat* folderNow = nullptr);
 
 // This process has just created or replaced `path` (a file or a folder); `folderNow` is the
 // status of its folder taken after the change.

@@ -1,4 +1,4 @@
-// Host file writes that never leave a half file: temporary file beside the target, then rename.
+// Host file writes that never leave a half file: a new file is named only once it is whole.
 #include "host_io.h"
 
 #include <dirent.h>
@@ -87,10 +87,11 @@ std::optional<pid_t> TemporaryWriter(std::string_view name, std::string_view pre
 // each replacement removes those of its own target whose writer no longer runs. A file whose
 // process id runs again (reused) stays, to be removed by a later replacement.
 // The folder's kept listing finds them without listing the folder for every file written.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& to) {
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& to,
+                            const struct stat* folderNow) {
   const std::string prefix = TemporaryPrefix(to);
   std::vector<std::string> names;
-  if (EntriesStartingWith(folder, prefix, &names) != 0) return;
+  if (EntriesStartingWith(folder, prefix, &names, folderNow) != 0) return;
   for (const std::string& name : names) {
     const std::optional<pid_t> writer = TemporaryWriter(name, prefix);
     if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH &&
@@ -100,37 +101,129 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::file
   }
 }
 
-// A new hidden name beside `to`, created exclusively with 0666 less the umask.
-Fd CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& to,
-                   std::string* temp) {
+// A hidden name beside `to` that no entry has yet, chosen afresh on each call.
+std::string TemporaryName(const std::filesystem::path& folder, const std::filesystem::path& to) {
   static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    *temp = (folder / (TemporaryPrefix(to) + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + "-" + std::to_string(stamp % 100000)))
-                .string();
-    Fd fd(::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return Fd();
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return (folder / (TemporaryPrefix(to) + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++) + "-" + std::to_string(stamp % 100000)))
+      .string();
 }
 
-// Writes a temporary file beside `to` with `fill`, gives it `mode` (when set) and renames it over
-// `to`. The temporary file is removed on any failure.
-int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
-                      const std::function<int(int fd)>& fill) {
-  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
-  RemoveStaleTemporaries(folder, to);
+// Tries new temporary names until `take` (which creates an entry of that name) succeeds or fails
+// for another reason than the name being taken. Returns 0 or an errno value.
+int TakeTemporaryName(const std::filesystem::path& folder, const std::filesystem::path& to,
+                      std::string* temp, const std::function<int(const std::string&)>& take) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = TemporaryName(folder, to);
+    const int error = take(*temp);
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+// Unnamed files (O_TMPFILE) are named through /proc, which needs no privilege.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", F_OK) == 0;
+  return can;
+}
+
+// Errors by which a file system declines unnamed files (or a kernel does not know them).
+bool UnnamedFilesDeclined(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the unnamed file `fd` the name `to`. Returns 0 or an errno value (EEXIST when `to` is
+// taken).
+int NameUnnamed(int fd, const std::string& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int Rename(const std::string& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Fills `fd`, gives it `mode` (when set), and reports the first error.
+int Fill(int fd, std::optional<mode_t> mode, const std::function<int(int fd)>& fill) {
+  if (int error = fill(fd)) return error;
+  return mode && ::fchmod(fd, *mode) != 0 ? errno : 0;
+}
+
+// The write through an unnamed file: it gets a name only once it is whole, so a killed writer
+// leaves nothing behind, and a new target costs one entry of its folder instead of a temporary
+// entry and a rename. An existing target is replaced by a rename from a temporary name.
+int ReplaceThroughUnnamed(Fd fd, const std::filesystem::path& folder,
+                          const std::filesystem::path& to, std::optional<mode_t> mode,
+                          const std::function<int(int fd)>& fill) {
+  if (int error = Fill(fd.get(), mode, fill)) return error;
+  int error = NameUnnamed(fd.get(), to);
+  if (error == EEXIST) {
+    std::string temp;
+    error = TakeTemporaryName(folder, to, &temp,
+                              [&](const std::string& name) { return NameUnnamed(fd.get(), name); });
+    if (!error && (error = Rename(temp, to)) != 0) ::unlink(temp.c_str());
+  }
+  // Local file systems report write errors before this close; those that delay them (network
+  // ones) have no unnamed files.
+  const int closed = fd.Close();
+  return error ? error : closed;
+}
+
+// The write through a named temporary file, where unnamed files are not to be had.
+int ReplaceThroughTemporary(const std::filesystem::path& folder, const std::filesystem::path& to,
+                            std::optional<mode_t> mode, const std::function<int(int fd)>& fill) {
   std::string temp;
-  Fd fd = CreateTemporary(folder, to, &temp);
-  if (fd.get() < 0) return errno;
-  int error = fill(fd.get());
-  if (!error && mode && ::fchmod(fd.get(), *mode) != 0) error = errno;
+  Fd fd;
+  if (int error = TakeTemporaryName(folder, to, &temp, [&](const std::string& name) {
+        fd = Fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        return fd.get() >= 0 ? 0 : errno;
+      })) {
+    return error;
+  }
+  int error = Fill(fd.get(), mode, fill);
   if (!error) error = fd.Close();
-  if (!error && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (!error) error = Rename(temp, to);
   if (error) ::unlink(temp.c_str());
   return error;
+}
+
+// Writes a new file beside `to` with `fill`, gives it `mode` (when set) and puts it in place of
+// `to` in one step. Nothing of it is left behind on a failure. Afterwards one look at the folder
+// serves the kept listing, the removal of stale temporary files and the caller (`folderAfter`).
+int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
+                      const std::function<int(int fd)>& fill, struct stat* folderAfter) {
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
+  int error = 0;
+  Fd fd;
+  if (CanNameUnnamedFiles()) {
+    fd = Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd.get() < 0 && !UnnamedFilesDeclined(errno)) error = errno;
+  }
+  if (!error) {
+    error = fd.get() >= 0 ? ReplaceThroughUnnamed(std::move(fd), folder, to, mode, fill)
+                          : ReplaceThroughTemporary(folder, to, mode, fill);
+  }
+  struct stat now {};
+  const bool looked = ::stat(folder.c_str(), &now) == 0;
+  if (looked && !error) NoteCreated(to, now);
+  // On a failure, too: a full disk may be full of them.
+  RemoveStaleTemporaries(folder, to, looked && !error ? &now : nullptr);
+  if (looked && !error && folderAfter) *folderAfter = now;
+  return error;
+}
+
+ListedKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return ListedKind::kFile;
+    case DT_DIR:
+      return ListedKind::kFolder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      return ListedKind::kUnknown;
+  }
+  return ListedKind::kOther;
 }
 
 }  // namespace
@@ -141,10 +234,13 @@ int CopyFileContents(int from, int to, const CopyOptions& options) {
     // system can), in chunks so that a full disk shows as soon as it happens.
     constexpr std::size_t kChunk = std::size_t{1} << 30;
     bool copiedSome = false;
+    off_t total = 0;
     for (;;) {
       const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
       if (copied > 0) {
         copiedSome = true;
+        total += copied;
+        if (total == options.expectedSize) return 0;
         continue;
       }
       // Nothing more after some bytes is the end; nothing at all may be an empty file or a file
@@ -174,21 +270,26 @@ int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::pa
   return ReplaceWithCopy(source.get(), info, to);
 }
 
-int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to) {
+int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to,
+                    struct stat* folderAfter) {
   if (S_ISDIR(info.st_mode)) return EISDIR;
-  return ReplaceAtomically(to, mode_t{info.st_mode & 0777}, [&](int fd) {
-    if (int error = CopyFileContents(from, fd)) return error;
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    return ::futimens(fd, times) == 0 ? 0 : errno;
-  });
+  return ReplaceAtomically(
+      to, mode_t{info.st_mode & 0777},
+      [&](int fd) {
+        if (int error = CopyFileContents(from, fd, {.expectedSize = info.st_size})) return error;
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        return ::futimens(fd, times) == 0 ? 0 : errno;
+      },
+      folderAfter);
 }
 
-int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes) {
+int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes,
+                     struct stat* folderAfter) {
   std::optional<mode_t> mode;
   struct stat existing {};
   if (::stat(to.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
-  return ReplaceAtomically(to, mode,
-                           [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+  return ReplaceAtomically(
+      to, mode, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, folderAfter);
 }
 
 WrittenFileSystems::~WrittenFileSystems() {
@@ -245,6 +346,12 @@ int ReadHostFile(const std::filesystem::path& path, std::string* bytes) {
 
 int ListFolder(const std::filesystem::path& folder,
                const std::function<void(const std::string& name)>& visit) {
+  return ListFolderWithKinds(folder, [&](const std::string& name, ListedKind) { visit(name); });
+}
+
+int ListFolderWithKinds(
+    const std::filesystem::path& folder,
+    const std::function<void(const std::string& name, ListedKind kind)>& visit) {
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return errno;
   for (;;) {
@@ -252,7 +359,7 @@ int ListFolder(const std::filesystem::path& folder,
     const dirent* entry = ::readdir(dir.get());
     if (!entry) return errno;
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      visit(entry->d_name);
+      visit(entry->d_name, KindOf(entry->d_type));
     }
   }
 }

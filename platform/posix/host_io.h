@@ -1,4 +1,4 @@
-// Host file writes that never leave a half file: temporary file beside the target, then rename.
+// Host file writes that never leave a half file: a new file is named only once it is whole.
 #pragma once
 
 #include <sys/stat.h>
@@ -45,6 +45,10 @@ int OpenForReading(const std::filesystem::path& path, Fd* fd, struct stat* info)
 
 struct CopyOptions {
   bool kernelCopy = true;  // copy_file_range first; false: read and write only
+  // The bytes from `from`'s offset to its end, when known (its size, for a file just opened): a
+  // kernel copy that reaches it ends without one more call to find the end. A file that grew
+  // meanwhile is copied on to its end.
+  off_t expectedSize = -1;
 };
 
 // Copies the bytes of `from` from its offset to its end into `to` at its offset. The kernel's
@@ -53,18 +57,23 @@ struct CopyOptions {
 int CopyFileContents(int from, int to, const CopyOptions& options = {});
 
 // Replaces `to` with a copy of `from`: its bytes, permission bits and modification time. The
-// copy is written under a hidden temporary name in `to`'s folder and renamed over `to`, so a
-// crash or a full disk leaves `to` as it was. The temporary files of `to` that writers which no
-// longer run left behind (killed mid-copy) are removed first. Nothing is synced to the disk
+// copy is written as an unnamed file in `to`'s folder (or, where the file system has none, under
+// a hidden temporary name) and put in place of `to` in one step once whole, so a crash or a full
+// disk leaves `to` as it was. The temporary files of `to` that writers which no longer run left
+// behind (killed mid-replacement) are removed afterwards, whether the write succeeded or not, so
+// that the next attempt finds their space free. Nothing is synced to the disk
 // here: callers that promise durability note the file in WrittenFileSystems and sync once at the
 // end. Returns 0 or an errno value.
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to);
-// The same from a file already open for reading, `info` its status.
-int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to);
+// The same from a file already open for reading, `info` its status. `folderAfter`, when given,
+// receives the status of `to`'s folder taken after the change (untouched on failure).
+int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to,
+                    struct stat* folderAfter = nullptr);
 
 // Replaces `to` with `bytes` in the same way. An existing `to` keeps its permission bits; a new
 // file gets 0666 less the umask.
-int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes);
+int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes,
+                     struct stat* folderAfter = nullptr);
 
 // The file systems that written files live on, synced together later: one pass at the end
 // instead of a sync per file, which would make the disk's latency the cost of every file.
@@ -96,5 +105,13 @@ int ReadHostFile(const std::filesystem::path& path, std::string* bytes);
 // order. Returns 0 or an errno value; never throws.
 int ListFolder(const std::filesystem::path& folder,
                const std::function<void(const std::string& name)>& visit);
+
+// What a folder's listing tells of an entry's kind without a look at the entry itself. Links,
+// and entries of file systems that do not tell, are kUnknown.
+enum class ListedKind { kFile, kFolder, kOther, kUnknown };
+
+// ListFolder with each entry's kind as the listing tells it.
+int ListFolderWithKinds(const std::filesystem::path& folder,
+                        const std::function<void(const std::string& name, ListedKind kind)>& visit);
 
 }  // namespace platform::posix

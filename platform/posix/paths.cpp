@@ -16,16 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Exists(const fs::path& path) {
+// The status of `path` itself (a link is not followed), or nothing when there is no entry.
+std::optional<struct stat> EntryStatus(const fs::path& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return info;
 }
 
 // The entry of `folder` that `name` names: the exact spelling when it exists, else the first
 // entry (in byte order) equal but for case; nothing when neither exists.
 std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
-  if (Exists(folder / name)) return name;
-  return FindIgnoringCase(folder, name);
+  if (EntryStatus(folder / name)) return name;
+  std::optional<std::string> entry;
+  FindIgnoringCase(folder, name, &entry);
+  return entry;
 }
 
 // The drive's folder with its real path, so that symlinked drives compare by their targets.
@@ -49,33 +53,42 @@ std::optional<std::vector<std::string>> Below(const fs::path& base, const fs::pa
   return components;
 }
 
-// The first `count` components below the drive's entry as spelled, when every one of them is a
-// Windows name and the host finds them all so: then each exists in its exact spelling, which is
-// what the walk below would choose, and one call replaces a call per component. A drive without
-// its entry (Z: as the host's root) or a path of no components takes the walk.
-std::optional<fs::path> ExactlySpelled(const Machine& machine, const WindowsPath& path,
-                                       std::size_t count) {
+// The host path of the first `count` components below the drive's entry as spelled, when every
+// one of them is a Windows name. A drive without its entry (Z: as the host's root) or a path of
+// no components has none: those take the walk.
+std::optional<fs::path> Spelled(const Machine& machine, const WindowsPath& path,
+                                std::size_t count) {
   if (count == 0) return std::nullopt;
   fs::path host = machine.driveEntry(path.drive);
   for (std::size_t i = 0; i < count; ++i) {
     if (!IsWindowsName(path.components[i])) return std::nullopt;
     host /= path.components[i];
   }
-  if (!Exists(host)) return std::nullopt;
   return host;
 }
 
-// ExactlySpelled with the last component matched in its folder's kept listing: a new file in an
-// existing folder, or another case of an existing one, costs a call or two instead of a walk.
-std::optional<fs::path> FolderExactlySpelled(const Machine& machine, const WindowsPath& path,
-                                             std::size_t count) {
-  if (std::optional<fs::path> whole = ExactlySpelled(machine, path, count)) return whole;
-  if (count < 2 || !IsWindowsName(path.components[count - 1])) return std::nullopt;
-  std::optional<fs::path> folder = ExactlySpelled(machine, path, count - 1);
-  if (!folder) return std::nullopt;
+// The path as spelled when the host finds it so: then each component exists in its exact
+// spelling, which is what the walk below would choose, and one call replaces a call per
+// component. Otherwise, the folder as spelled with its last component matched in the folder's
+// kept listing: a new file in an existing folder, or another case of an existing one, costs a
+// call or two instead of a walk, and neither way needs to look at the entry again.
+std::optional<fs::path> FoundAsSpelled(const Machine& machine, const WindowsPath& path,
+                                       std::size_t count, EntrySeen* seen) {
+  std::optional<fs::path> host = Spelled(machine, path, count);
+  if (!host) return std::nullopt;
+  if (std::optional<struct stat> status = EntryStatus(*host)) {
+    if (seen) *seen = {true, status};
+    return host;
+  }
+  if (count < 2) return std::nullopt;
   const std::string& last = path.components[count - 1];
-  const std::optional<std::string> entry = FindIgnoringCase(*folder, last);
-  return *folder / (entry ? *entry : last);
+  std::optional<std::string> entry;
+  if (FindIgnoringCase(host->parent_path(), last, &entry) != 0) return std::nullopt;
+  if (!entry) {
+    if (seen) *seen = {true, std::nullopt};
+    return host;
+  }
+  return host->parent_path() / *entry;
 }
 
 }  // namespace
@@ -83,9 +96,9 @@ std::optional<fs::path> FolderExactlySpelled(const Machine& machine, const Windo
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
-                      fs::path* host) {
+                      fs::path* host, EntrySeen* seen) {
   count = std::min(count, path.components.size());
-  if (std::optional<fs::path> found = FolderExactlySpelled(machine, path, count)) {
+  if (std::optional<fs::path> found = FoundAsSpelled(machine, path, count, seen)) {
     *host = std::move(*found);
     return kErrorSuccess;
   }
@@ -105,10 +118,11 @@ DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size
   return kErrorSuccess;
 }
 
-DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path* host) {
+DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path* host,
+                 EntrySeen* seen) {
   WindowsPath parsed;
   if (DWORD code = ParseWindowsPath(windowsPath, &parsed)) return code;
-  return ResolveHostPath(machine, parsed, parsed.components.size(), host);
+  return ResolveHostPath(machine, parsed, parsed.components.size(), host, seen);
 }
 
 DWORD ToWindowsPath(const Machine& machine, const fs::path& host, std::string* windows) {

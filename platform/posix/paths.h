@@ -1,7 +1,10 @@
 // Windows paths of the emulated machine to host paths and back.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +18,24 @@ namespace platform::posix {
 using rules::ParseWindowsPath;
 using rules::WindowsPath;
 
+// What resolving a path saw of its last entry, so that callers need not look again.
+struct EntrySeen {
+  bool looked = false;                // false: the resolution did not look at the entry itself
+  std::optional<struct stat> status;  // its status (a link not followed), or none: no entry
+};
+
 // Host path of the first `count` components of `path`: each one that exists is matched
 // case-insensitively against its folder's entries (an exact spelling wins); the first that does
 // not exist keeps its spelling, and so does everything after it. ERROR_INVALID_NAME when one of
 // them is not a Windows name (a NUL, a wildcard, a quote ...): the host might read it as more
 // than one name. ERROR_NOT_READY for a drive that is not mapped or whose folder is missing.
+// When given, `seen` learns what the resolution saw of the last entry.
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
-                      std::filesystem::path* host);
+                      std::filesystem::path* host, EntrySeen* seen = nullptr);
 
 // Parse and resolve all components in one step.
-DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::filesystem::path* host);
+DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::filesystem::path* host,
+                 EntrySeen* seen = nullptr);
 
 // The Windows path of a host path: under the drive whose folder holds it (longest match of
 // real paths), else under Z: (the host's root). ERROR_INVALID_NAME, and `windows` untouched, when

@@ -213,19 +213,27 @@ TEST_F(DrivesTest, WritesFindTheEntryOfAnyCaseAsTheFolderHoldsItNow) {
 }
 
 // The kernel's copy and the plain one give the same bytes, around the buffer's size and across
-// several buffers; a source the kernel cannot copy from (a pipe) falls back to the plain one.
+// several buffers, with or without the size known beforehand (and with a size that the file has
+// outgrown since); a source the kernel cannot copy from (a pipe) falls back to the plain one.
 TEST_F(DrivesTest, KernelCopyAndPlainCopyGiveTheSameBytes) {
   using platform::posix::CopyFileContents;
   std::string large(3 * 65536 + 7, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 131 % 251);
   const std::string contents[] = {"", "x", std::string(65536, 'a'), std::string(65537, 'b'), large};
+  const auto size = [](const std::string& bytes, off_t less) {
+    return static_cast<off_t>(bytes.size()) - less;
+  };
   for (const std::string& bytes : contents) {
-    for (const bool kernelCopy : {true, false}) {
-      SCOPED_TRACE(std::to_string(bytes.size()) + (kernelCopy ? " kernel" : " plain"));
+    for (const platform::posix::CopyOptions& options :
+         {platform::posix::CopyOptions{.kernelCopy = false}, platform::posix::CopyOptions{},
+          platform::posix::CopyOptions{.expectedSize = size(bytes, 0)},
+          platform::posix::CopyOptions{.expectedSize = size(bytes, 1)}}) {
+      SCOPED_TRACE(std::to_string(bytes.size()) + (options.kernelCopy ? " kernel" : " plain") +
+                   " expecting " + std::to_string(options.expectedSize));
       PutFile(media / "from", bytes);
       const int from = ::open((media / "from").c_str(), O_RDONLY);
       const int to = ::open((media / "to").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      EXPECT_EQ(CopyFileContents(from, to, {.kernelCopy = kernelCopy}), 0);
+      EXPECT_EQ(CopyFileContents(from, to, options), 0);
       ::close(from);
       ::close(to);
       EXPECT_EQ(FileBytes(media / "to"), bytes);

@@ -270,7 +270,8 @@ class Backend {
   virtual void ProcessPendingEvents() = 0;
   // Handles the events that are waiting (input, repaints) and returns at once when none is.
   // For loops that have work of their own, such as copying files one after another: the window
-  // stays responsive without the loop ever waiting for an event.
+  // stays responsive without the loop ever waiting for an event. A backend may skip the look
+  // when it looked a moment ago (milliseconds), so that a loop of tiny steps costs nothing more.
   virtual void ProcessPendingEventsNoWait() = 0;
   // Creates the peers of a window being shown, and drops them when it closes.
   virtual void ShowWindow(Window& window) = 0;

@@ -156,7 +156,13 @@ class FltkBackend::Impl : public InputSink {
     AfterEvents();
   }
 
+  // A loop that calls this after each small step (a copy of many small files) would spend more
+  // time looking for events than on its work: look at most once per kNoWaitLookInterval, which
+  // no person can tell from at once.
   void ProcessPendingEventsNoWait() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastNoWaitLook_ < kNoWaitLookInterval) return;
+    lastNoWaitLook_ = now;
     Fl::check();
     AfterEvents();
   }
@@ -307,6 +313,8 @@ class FltkBackend::Impl : public InputSink {
   std::vector<std::unique_ptr<Host>> hosts_;
   std::vector<std::unique_ptr<Host>> retired_;
   std::exception_ptr pending_;
+  static constexpr std::chrono::milliseconds kNoWaitLookInterval{10};
+  std::chrono::steady_clock::time_point lastNoWaitLook_;  // the epoch: the first call looks
   int depth_ = 0;                        // model handlers running from FLTK callbacks
   std::optional<int> firstShowCommand_;  // taken by the first window shown
 };
