@@ -108,14 +108,16 @@ def dword_value(key, name, number):
     return f"{key}\t{name}\t4\t{number.to_bytes(4, 'little').hex()}"
 
 
-def registry_after_installation(drive="C:"):
-    """Every value a finished installation leaves in the hive, as sorted `reg dump` lines."""
+def registry_after_installation(drive="C:", system32=SYSTEM32, standin_regsvr32=True):
+    """Every value a finished installation leaves in the hive, as sorted `reg dump` lines, with the
+    system folder as the machine spells it; with `standin_regsvr32` also the note of the machine's
+    stand-in regsvr32."""
     lines = [
         string_value(RUN_KEY, "WinmySQLAdmin", drive + "\\mysql\\bin\\winmysqladmin.exe"),
         string_value(DRIVER_LIST_KEY, "MySQL ODBC 3.51 Driver", "Installed"),
-        string_value(DRIVER_KEY, "Driver", SYSTEM32 + "myodbc3.dll"),
+        string_value(DRIVER_KEY, "Driver", system32 + "myodbc3.dll"),
         dword_value(DRIVER_KEY, "UsageCount", 12),
-        string_value(DRIVER_KEY, "Setup", SYSTEM32 + "myodbc3.dll"),
+        string_value(DRIVER_KEY, "Setup", system32 + "myodbc3.dll"),
         string_value(DRIVER_KEY, "APILevel", "2"),
         string_value(DRIVER_KEY, "ConnectFunctions", "YYN"),
         string_value(DRIVER_KEY, "DriverODBCVer", "03.51"),
@@ -123,7 +125,8 @@ def registry_after_installation(drive="C:"):
         string_value(DRIVER_KEY, "FileExtns", "*.txt"),
         string_value(DRIVER_KEY, "SQLLevel", "1"),
         string_value(DRIVER_KEY, "CPTimeout", "60"),
-        string_value(DRIVER_KEY, "DSNHelpFile", SYSTEM32 + "my3dsn.hlp"),
-        string_value(REGSVR32_KEY, SYSTEM32 + "RICHTX32.OCX", "registered"),
+        string_value(DRIVER_KEY, "DSNHelpFile", system32 + "my3dsn.hlp"),
     ]
+    if standin_regsvr32:
+        lines.append(string_value(REGSVR32_KEY, system32 + "RICHTX32.OCX", "registered"))
     return sorted(lines)

@@ -171,6 +171,9 @@ class Journal:
 class Machine:
     """An emulated Windows machine in a folder, reached through zenlo-machine."""
 
+    system_folder = "C:\\WINDOWS\\system32\\"
+    standin_regsvr32 = True  # its regsvr32 notes each registration in the registry
+
     def __init__(self, folder, environment=None):
         self.folder = Path(folder).resolve()
         self.environment = {**os.environ, **(environment or {}), "ZENLO_MACHINE": str(self.folder)}
@@ -218,22 +221,17 @@ class Machine:
         log = self.folder / "programs.log"
         return log.read_text(errors="replace") if log.exists() else ""
 
+    def standins_log(self):
+        return self.folder / "standins.log"
+
+    def program_path(self, host_path):
+        """The path a program of this machine is given for a host file: the host path itself."""
+        return str(host_path)
+
     def processes(self):
         """(pid, program file) of the live processes that run on this machine."""
-        marker = f"ZENLO_MACHINE={self.folder}".encode() + b"\0"
-        found = []
-        for entry in Path("/proc").iterdir():
-            if not entry.name.isdigit() or int(entry.name) == os.getpid():
-                continue
-            try:
-                if marker not in (entry / "environ").read_bytes():
-                    continue
-                state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
-                if state != "Z":
-                    found.append((int(entry.name), os.readlink(entry / "exe")))
-            except OSError:
-                continue
-        return found
+        return live_processes(f"ZENLO_MACHINE={self.folder}",
+                              lambda entry: os.readlink(entry / "exe"))
 
     def wait_program_ended(self, host_file, timeout=DEFAULT_TIMEOUT):
         target = os.path.realpath(host_file)
@@ -251,9 +249,186 @@ class Machine:
             process.wait(timeout=10)
 
 
-def make_medium(folder):
-    result = subprocess.run([str(bin_folder() / "make-medium"), str(folder)], capture_output=True,
-                            text=True)
+class WineMachine:
+    """A Windows machine under Wine for the Windows build's programs: a 32-bit prefix of its own in
+    `folder`, with its own wine server, so that the shared prefix of the other Wine tests is never
+    touched. Answers what the tests ask of Machine."""
+
+    system_folder = "C:\\windows\\system32\\"  # as Wine spells it
+    standin_regsvr32 = False  # Wine's own regsvr32 cannot load the medium's stand-in control
+
+    def __init__(self, folder, wine_run, environment=None):
+        self.folder = Path(folder).resolve()
+        self.wine_run = str(wine_run)
+        self.environment = {**os.environ, **(environment or {}), "WINEPREFIX": str(self.folder),
+                            "ZENLO_WINEPREFIX": str(self.folder), "WINEARCH": "win32"}
+        self.log = self.folder.with_name(self.folder.name + "-programs.log")
+        self.drives = {}
+        self.started = []
+
+    def init(self):
+        """Makes the prefix. A persistent server keeps its (short) start out of each program's."""
+        subprocess.run(["wineserver", "-p"], env=self.environment, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        self.run_wine("wineboot", "-i", timeout=120)
+        # Unmanaged windows: on a bare Xvfb no window manager answers Wine's managed windows, and
+        # waiting for one made the installation about 6 s slower (the keys reach them either way).
+        self.run_wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
+                      "/f")
+        return self
+
+    def run_wine(self, *args, timeout=DEFAULT_TIMEOUT):
+        """Runs a program under Wine and returns what it printed. The output goes through a file,
+        not a pipe: Wine's background programs inherit it and would hold a pipe open."""
+        with tempfile.TemporaryFile() as output:
+            process = subprocess.Popen([self.wine_run, *args], env=self.environment,
+                                       stdin=subprocess.DEVNULL, stdout=output,
+                                       stderr=subprocess.STDOUT)
+            try:
+                status = process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise DriverError(f"wine {' '.join(args)} did not end in {timeout:.0f} s") from None
+            output.seek(0)
+            text = output.read().decode(errors="replace")
+        if status != 0:
+            raise DriverError(f"wine {' '.join(args)} exited {status}: {text.strip()}")
+        return text
+
+    def map_drive(self, letter, host_folder):
+        """A drive is a link in the prefix's dosdevices; no Windows call makes one."""
+        link = self.folder / "dosdevices" / letter.lower()
+        link.unlink(missing_ok=True)
+        link.symlink_to(Path(host_folder).resolve())
+        self.drives[letter.upper()] = Path(host_folder).resolve()
+
+    def program_path(self, host_path):
+        """The path a program of this machine sees for a host file: on a mapped drive, else Z:."""
+        host_path = Path(host_path).resolve()
+        for letter, root in self.drives.items():
+            if host_path == root or root in host_path.parents:
+                return letter + "\\" + "\\".join(host_path.relative_to(root).parts)
+        return "Z:" + str(host_path).replace("/", "\\")
+
+    def host_path(self, windows_path):
+        """The host file of a Windows path, each name matched without regard to case, as Windows
+        does (Wine's own folders are in lower case: c:\\windows\\system32)."""
+        drive, *names = [name for name in windows_path.split("\\") if name]
+        path = (self.folder / "dosdevices" / drive.lower()).resolve()
+        for name in names:
+            matches = [entry for entry in path.iterdir() if entry.name.lower() == name.lower()] \
+                if path.is_dir() else []
+            path = matches[0] if matches else path / name
+        return path
+
+    def reg_dump(self, key=r"HKLM\SOFTWARE"):
+        """The values under `key` as `zenlo-machine reg dump` lines (key, name, type, data in
+        hex). Only HKLM\\SOFTWARE by default: the installation writes nowhere else, and the rest of
+        Wine's HKLM is large and partly volatile."""
+        export = self.folder.with_name(self.folder.name + "-export.reg")
+        self.run_wine("reg", "export", key, self.program_path(export), "/y")
+        try:
+            return sorted(registry_lines(export.read_text(encoding="utf-16")))
+        finally:
+            export.unlink()
+
+    def start(self, program, *args, **env):
+        """Starts a Windows program (a host path on one of this machine's drives) under Wine. What
+        it prints goes to the machine's program log."""
+        with open(self.log, "a") as log:
+            process = subprocess.Popen([self.wine_run, self.program_path(program), *args],
+                                       env={**self.environment, **env}, stdin=subprocess.DEVNULL,
+                                       stdout=log, stderr=subprocess.STDOUT)
+        self.started.append(process)
+        return process
+
+    def program_output(self):
+        return self.log.read_text(errors="replace") if self.log.exists() else ""
+
+    def standins_log(self):
+        return self.host_path(r"C:\WINDOWS\standins.log")
+
+    def processes(self):
+        """(pid, Windows command line) of the live processes of this prefix: Wine shows a
+        program's command line as its process's."""
+        return live_processes(f"WINEPREFIX={self.folder}", lambda entry: (
+            (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace").strip()))
+
+    def wait_program_ended(self, host_file, timeout=DEFAULT_TIMEOUT):
+        program = self.program_path(host_file).lower()
+        wait_until(lambda: not any(command.lower().startswith(program)
+                                   for _, command in self.processes()),
+                   timeout, f"{Path(host_file).name} to end")
+
+    def stop_all(self):
+        """Ends every program of this prefix and its server (ours alone: the prefix is ours)."""
+        subprocess.run(["wineserver", "-k"], env=self.environment, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        for process in self.started:
+            process.wait(timeout=10)
+
+
+REG_STRING_ESCAPES = {"\\\\": "\\", '\\"': '"', "\\n": "\n", "\\r": "\r", "\\0": "\0"}
+
+
+def registry_lines(export):
+    """The values of a .reg export (Windows Registry Editor 5.00) as `reg dump` lines. A string
+    reads back without its terminator, as the emulated machine stores it: Wine adds one."""
+    key = None
+    for line in re.sub(r"\\\r?\n\s*", "", export).splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            key = line[1:-1]
+            continue
+        match = re.fullmatch(r'("(?:[^"\\]|\\.)*"|@)=(.*)', line)
+        if not key or not match:
+            continue
+        name = "" if match[1] == "@" else unescape_reg_string(match[1][1:-1])
+        value = match[2]
+        if value.startswith('"'):
+            kind, data = 1, unescape_reg_string(value[1:-1]).encode("cp1252")
+        elif value.startswith("dword:"):
+            kind, data = 4, int(value[6:], 16).to_bytes(4, "little")
+        else:
+            kind_match = re.fullmatch(r"hex(?:\(([0-9a-fA-F]+)\))?:(.*)", value)
+            if not kind_match:
+                continue
+            kind = int(kind_match[1], 16) if kind_match[1] else 3
+            data = bytes.fromhex(kind_match[2].replace(",", ""))
+            if kind in (1, 2):  # strings are stored in UTF-16
+                data = data.decode("utf-16-le").rstrip("\0").encode("cp1252")
+        yield f"{key}\t{name}\t{kind}\t{data.hex()}"
+
+
+def unescape_reg_string(text):
+    return re.sub(r'\\[\\"nr0]', lambda match: REG_STRING_ESCAPES[match.group()], text)
+
+
+def live_processes(variable, describe):
+    """(pid, describe(its /proc folder)) of the live processes but this one whose environment holds
+    `variable` (NAME=VALUE): the processes of one machine, which all inherit it."""
+    marker = variable.encode() + b"\0"
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit() or int(entry.name) == os.getpid():
+            continue
+        try:
+            if marker not in (entry / "environ").read_bytes():
+                continue
+            state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
+            if state != "Z":
+                found.append((int(entry.name), describe(entry)))
+        except OSError:
+            continue
+    return found
+
+
+def make_medium(folder, windows=False):
+    """Lays out a medium in the new `folder`: of the Linux programs, or with `windows` of the
+    Windows build's (whose bin folder has a make-medium of its own)."""
+    options = ["--windows"] if windows else []
+    result = subprocess.run([str(bin_folder() / "make-medium"), *options, str(folder)],
+                            capture_output=True, text=True)
     if result.returncode != 0:
         raise DriverError(f"make-medium failed: {result.stderr.strip()}")
     return Path(folder)

@@ -1,4 +1,6 @@
-"""End-to-end tests: the real launcher and wizard on an emulated machine, driven by keys under X."""
+"""End-to-end tests: the real launcher and wizard on an emulated machine, driven by keys under X.
+With ZENLO_WINE_RUN (set by the Windows build) the Windows programs run under Wine instead, each
+test in a prefix of its own."""
 
 import os
 import shutil
@@ -9,12 +11,22 @@ import unittest
 from pathlib import Path
 
 import expected
-from installer_driver import (SWITCH, WIZARD_TITLE, Desktop, Journal, Machine, Person, bin_folder,
-                              make_medium)
+from installer_driver import (SWITCH, WIZARD_TITLE, Desktop, Journal, Machine, Person, WineMachine,
+                              bin_folder, make_medium)
 
 # The stand-ins pause to look busy; the tests need not wait for that (a benchmark may set it).
 STANDIN_DELAY_MS = os.environ.get("ZENLO_E2E_STANDIN_DELAY_MS", "300")
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
+# The Windows build's runner of its programs under Wine; unset for the Linux programs.
+WINE_RUN = os.environ.get("ZENLO_WINE_RUN")
+# Where a failed test leaves its screenshot of the display, when set.
+FAILURE_FOLDER = os.environ.get("ZENLO_E2E_FAILURE_FOLDER")
+
+
+def registry_view(lines):
+    """`reg dump` lines as Windows tells values apart: key names without regard to case (under
+    Wine the installation adds values to keys the prefix has in its own spelling)."""
+    return sorted(key.upper() + "\t" + rest for key, rest in (line.split("\t", 1) for line in lines))
 
 
 class MachineCase(unittest.TestCase):
@@ -26,28 +38,42 @@ class MachineCase(unittest.TestCase):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
         self.journal = Journal(self.folder / "journal.txt")
-        self.machine = Machine(self.folder / "machine", {
-            "DISPLAY": self.desktop.display,
-            "ZENLO_UI_JOURNAL": str(self.journal.path),
-            "ZENLO_STANDIN_DELAY_MS": STANDIN_DELAY_MS,
-        }).init()
+        environment = {"DISPLAY": self.desktop.display, "ZENLO_STANDIN_DELAY_MS": STANDIN_DELAY_MS}
+        if WINE_RUN:
+            self.machine = WineMachine(self.folder / "prefix", WINE_RUN, environment)
+        else:
+            self.machine = Machine(self.folder / "machine", environment)
+        self.machine.environment["ZENLO_UI_JOURNAL"] = self.machine.program_path(self.journal.path)
         self.addCleanup(self.machine.stop_all)
         self.addCleanup(self.report_failure)
+        self.machine.init()
+        # What the installation adds is compared: a Wine prefix has values of its own.
+        self.registry_before = set(self.machine.reg_dump())
         self.person = Person(self.desktop, self.journal)
 
     def report_failure(self):
-        """On failure, shows what the programs printed and the whole journal (ctest keeps it)."""
+        """On failure, shows what the programs printed and the whole journal (ctest keeps it), and
+        photographs the display into FAILURE_FOLDER."""
         result = getattr(self._outcome, "result", None)
         problems = getattr(result, "failures", []) + getattr(result, "errors", [])
         if any(test is self for test, _ in problems):
             journal = self.journal.path.read_text() if self.journal.path.exists() else ""
             print(f"--- programs' output\n{self.machine.program_output()}--- journal\n{journal}---",
                   file=sys.stderr)
+            if FAILURE_FOLDER:
+                shot = Path(FAILURE_FOLDER) / f"{self.id()}.png"
+                shot.parent.mkdir(parents=True, exist_ok=True)
+                self.desktop.screenshot("root", shot)
+                print(f"--- the display at the failure: {shot}", file=sys.stderr)
+
+    def installed_registry(self):
+        """The values the programs added to the registry since the test began."""
+        return registry_view(set(self.machine.reg_dump()) - self.registry_before)
 
     def lay_out_medium(self, name="medium", drive="D:"):
         """A medium in a folder of this test; mapped as `drive`, or seen through Z: when None.
         Returns the host folder and the media folder the programs see."""
-        medium = make_medium(self.folder / name)
+        medium = make_medium(self.folder / name, windows=bool(WINE_RUN))
         if drive:
             self.machine.map_drive(drive, medium)
             return medium, drive + "\\"
@@ -94,14 +120,14 @@ class InstallationTest(MachineCase):
                 copy = database / installed
                 self.assertEqual(copy.read_bytes(), (medium / "Source" / source).read_bytes())
                 self.assertTrue(copy.stat().st_mode & stat.S_IWUSR, "left read-only")
-        system32 = self.host("C:\\WINDOWS\\system32")
         for source, installed in expected.SYSTEM_FILES.items():
             with self.subTest(system_file=source):
-                self.assertEqual((system32 / installed).read_bytes(),
+                self.assertEqual(self.host(self.machine.system_folder + installed).read_bytes(),
                                  (medium / "Support" / source).read_bytes())
 
-        self.assertEqual(self.machine.reg_dump(),
-                         registry or expected.registry_after_installation(drive))
+        self.assertEqual(self.installed_registry(), registry_view(
+            registry or expected.registry_after_installation(
+                drive, self.machine.system_folder, self.machine.standin_regsvr32)))
         # The progress of the last installation: every text in order, the bar only moving on.
         progress = self.journal.kinds("progress")
         starts = [i for i, entry in enumerate(progress) if entry[1] == expected.PROGRESS_TEXTS[0]]
@@ -111,7 +137,7 @@ class InstallationTest(MachineCase):
         values = [int(entry[2]) for entry in progress]
         self.assertEqual(values, sorted(values))
         self.assertEqual(values[-1], 100)
-        started = (self.machine.folder / "standins.log").read_text().splitlines()
+        started = self.machine.standins_log().read_text().splitlines()
         self.assertIn(SWITCH, [line.split("\t")[-1] for line in started],
                       "the post-installation program did not get the start switch")
 
@@ -266,8 +292,8 @@ class WizardTest(MachineCase):
 
 
 if __name__ == "__main__":
-    if not os.environ.get("DISPLAY"):
-        print("skipped: no X display (scripts/test provides one)")
+    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
+        print("skipped: no X display or no xdotool (scripts/test provides both)")
         sys.exit(SKIPPED)
     if not (bin_folder() / "make-medium").exists():
         sys.exit(f"no programs in {bin_folder()}: build the project first")
