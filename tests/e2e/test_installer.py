@@ -26,7 +26,8 @@ FAILURE_FOLDER = os.environ.get("ZENLO_E2E_FAILURE_FOLDER")
 def registry_view(lines):
     """`reg dump` lines as Windows tells values apart: key names without regard to case (under
     Wine the installation adds values to keys the prefix has in its own spelling)."""
-    return sorted(key.upper() + "\t" + rest for key, rest in (line.split("\t", 1) for line in lines))
+    split = (line.split("\t", 1) for line in lines)
+    return sorted(key.upper() + "\t" + rest for key, rest in split)
 
 
 class MachineCase(unittest.TestCase):
