@@ -6,10 +6,8 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/x.H>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,6 +21,7 @@
 #include "fltk_peers.h"
 #include "platform/error.h"
 #include "platform/process.h"
+#include "shown_windows.h"
 
 namespace platform::posix {
 
@@ -127,21 +126,13 @@ class FltkBackend::Impl : public InputSink {
   }
 
   ~Impl() override {
-    while (!hosts_.empty()) Retire(*hosts_.front());
-    retired_.clear();
+    while (!shown_.empty()) Retire(*shown_.hosts().front());
+    shown_.DestroyRetired();
     current_ = previousCurrent_;
     Fl::event_dispatch(previousDispatch_);
   }
 
-  void Deliver(const std::function<void()>& input) override {
-    ++depth_;
-    try {
-      input();
-    } catch (...) {
-      if (!pending_) pending_ = std::current_exception();
-    }
-    --depth_;
-  }
+  void Deliver(const std::function<void()>& input) override { shown_.Deliver(input); }
 
   int MessageBox(const std::string& text, const std::string& title, unsigned flags) {
     if (!OpenDisplay()) {
@@ -169,7 +160,7 @@ class FltkBackend::Impl : public InputSink {
 
   void Run() {
     AfterEvents();
-    while (!hosts_.empty()) {
+    while (!shown_.empty()) {
       Fl::wait();
       AfterEvents();
     }
@@ -184,17 +175,7 @@ class FltkBackend::Impl : public InputSink {
   // Detaches the model and hides the window; the FLTK objects go later, outside any callback.
   // The window link's destructor comes here too, with the model's link already dying.
   void Retire(Host& host, bool linkDying = false) {
-    if (host.retired) return;
-    host.retired = true;
-    if (!linkDying) host.model->AttachPeer(nullptr);
-    for (const auto& control : host.model->controls()) control->AttachPeer(nullptr);
-    host.window->hide();
-    const auto it =
-        std::find_if(hosts_.begin(), hosts_.end(), [&](const auto& h) { return h.get() == &host; });
-    if (it != hosts_.end()) {
-      retired_.push_back(std::move(*it));
-      hosts_.erase(it);
-    }
+    if (shown_.Retire(host, linkDying)) host.window->hide();
   }
 
   void SyncWindow(Host& host) {
@@ -214,14 +195,8 @@ class FltkBackend::Impl : public InputSink {
     if (Fl::focus() != target) target->take_focus();
   }
 
-  Host* HostOf(const ui::Window& model) const {
-    for (const auto& host : hosts_) {
-      if (host->model == &model) return host.get();
-    }
-    return nullptr;
-  }
-
-  Host* HostOf(const ui::Control& control) const { return HostOf(control.window()); }
+  Host* HostOf(const ui::Window& model) const { return shown_.Find(model); }
+  Host* HostOf(const ui::Control& control) const { return shown_.Find(control); }
 
  private:
   // The model's link to its window: syncs the caption and focus, and retires the host when the
@@ -250,15 +225,12 @@ class FltkBackend::Impl : public InputSink {
   void ApplyIcon(Host& host);
   void PlaceAndShow(Host& host);
 
-  void AfterEvents() {
-    if (depth_ == 0) retired_.clear();
-    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
-  }
+  void AfterEvents() { shown_.AfterEvents(); }
 
   static int Dispatch(int event, Fl_Window* window) {
     Impl* self = current_;
     if (self && event == FL_KEYBOARD && (!Fl::modal() || Fl::modal() == window)) {
-      for (const auto& host : self->hosts_) {
+      for (const auto& host : self->shown_.hosts()) {
         if (host->window.get() == window && self->PreviewKey(*host)) return 1;
       }
     }
@@ -297,7 +269,7 @@ class FltkBackend::Impl : public InputSink {
 
   // A click into a control moves FLTK's focus; the model follows, so Tab goes on from there.
   void FollowFocus() {
-    for (const auto& host : hosts_) {
+    for (const auto& host : shown_.hosts()) {
       const ControlPeer* peer = host->PeerOf(Fl::focus());
       if (!peer || host->retired || host->model->focus() == &peer->control()) continue;
       ui::Control* control = &peer->control();
@@ -310,13 +282,10 @@ class FltkBackend::Impl : public InputSink {
 
   Fl_Event_Dispatch previousDispatch_;
   Impl* previousCurrent_;
-  std::vector<std::unique_ptr<Host>> hosts_;
-  std::vector<std::unique_ptr<Host>> retired_;
-  std::exception_ptr pending_;
+  ui::ShownWindows<Host> shown_;
   static constexpr std::chrono::milliseconds kNoWaitLookInterval{10};
   std::chrono::steady_clock::time_point lastNoWaitLook_;  // the epoch: the first call looks
-  int depth_ = 0;                        // model handlers running from FLTK callbacks
-  std::optional<int> firstShowCommand_;  // taken by the first window shown
+  std::optional<int> firstShowCommand_;                   // taken by the first window shown
 };
 
 void FltkBackend::Impl::Show(ui::Window& model) {
@@ -335,7 +304,7 @@ void FltkBackend::Impl::Show(ui::Window& model) {
   host.window->color(ToFltkColor(ui::kColorWindowDefault));
   host.focusSink = new FocusSink;
   host.window->add(host.focusSink);
-  hosts_.push_back(std::move(owned));
+  shown_.Add(std::move(owned));
 
   CreatePeers(host);
   for (const auto& peer : host.peers) {

@@ -5,13 +5,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/error.h"
+#include "shown_windows.h"
 #include "win32_images.h"
 #include "win32_look.h"
 #include "win32_peers.h"
@@ -79,19 +79,11 @@ class Win32Backend::Impl : public InputSink {
   explicit Impl(int firstShowCommand) : firstShowCommand_(firstShowCommand) {}
 
   ~Impl() override {
-    while (!hosts_.empty()) Retire(*hosts_.front());
-    retired_.clear();
+    while (!shown_.empty()) Retire(*shown_.hosts().front());
+    shown_.DestroyRetired();
   }
 
-  void Deliver(const std::function<void()>& input) override {
-    ++depth_;
-    try {
-      input();
-    } catch (...) {
-      if (!pending_) pending_ = std::current_exception();
-    }
-    --depth_;
-  }
+  void Deliver(const std::function<void()>& input) override { shown_.Deliver(input); }
 
   int MessageBox(const std::string& text, const std::string& title, unsigned flags) {
     const int answer =
@@ -118,7 +110,7 @@ class Win32Backend::Impl : public InputSink {
   void Run() {
     AfterEvents();
     MSG message;
-    while (!hosts_.empty() && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (!shown_.empty() && GetMessageA(&message, nullptr, 0, 0) > 0) {
       Handle(message);
       AfterEvents();
     }
@@ -134,17 +126,7 @@ class Win32Backend::Impl : public InputSink {
   // window procedure. The window link's destructor comes here too, with the model's link
   // already dying.
   void Retire(Host& host, bool linkDying = false) {
-    if (host.retired) return;
-    host.retired = true;
-    if (!linkDying) host.model->AttachPeer(nullptr);
-    for (const auto& control : host.model->controls()) control->AttachPeer(nullptr);
-    ::ShowWindow(host.window, SW_HIDE);
-    const auto it =
-        std::find_if(hosts_.begin(), hosts_.end(), [&](const auto& h) { return h.get() == &host; });
-    if (it != hosts_.end()) {
-      retired_.push_back(std::move(*it));
-      hosts_.erase(it);
-    }
+    if (shown_.Retire(host, linkDying)) ::ShowWindow(host.window, SW_HIDE);
   }
 
   void SyncWindow(Host& host) {
@@ -162,14 +144,8 @@ class Win32Backend::Impl : public InputSink {
     if (GetActiveWindow() == host.window && !GetFocus()) SetFocus(host.window);
   }
 
-  Host* HostOf(const ui::Window& model) const {
-    for (const auto& host : hosts_) {
-      if (host->model == &model) return host.get();
-    }
-    return nullptr;
-  }
-
-  Host* HostOf(const ui::Control& control) const { return HostOf(control.window()); }
+  Host* HostOf(const ui::Window& model) const { return shown_.Find(model); }
+  Host* HostOf(const ui::Control& control) const { return shown_.Find(control); }
 
   static LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -217,14 +193,11 @@ class Win32Backend::Impl : public InputSink {
     FollowFocus();
   }
 
-  void AfterEvents() {
-    if (depth_ == 0) retired_.clear();
-    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
-  }
+  void AfterEvents() { shown_.AfterEvents(); }
 
   // The window that owns message boxes: the shown window the person works in.
   HWND ActiveWindow() const {
-    for (const auto& host : hosts_) {
+    for (const auto& host : shown_.hosts()) {
       if (IsWindowVisible(host->window)) return host->window;
     }
     return nullptr;
@@ -232,7 +205,7 @@ class Win32Backend::Impl : public InputSink {
 
   Host* HostOfHandle(HWND handle) const {
     const HWND root = handle ? GetAncestor(handle, GA_ROOT) : nullptr;
-    for (const auto& host : hosts_) {
+    for (const auto& host : shown_.hosts()) {
       if (host->window == root) return host.get();
     }
     return nullptr;
@@ -278,7 +251,7 @@ class Win32Backend::Impl : public InputSink {
   // there.
   void FollowFocus() {
     const HWND focus = GetFocus();
-    for (const auto& host : hosts_) {
+    for (const auto& host : shown_.hosts()) {
       const ControlPeer* peer = host->PeerOf(focus);
       if (!peer || host->model->focus() == &peer->control()) continue;
       ui::Control* control = &peer->control();
@@ -317,10 +290,7 @@ class Win32Backend::Impl : public InputSink {
   Look look_;
   PngDecoder pictures_;
   std::unique_ptr<SystemLibrary> richEdit_;
-  std::vector<std::unique_ptr<Host>> hosts_;
-  std::vector<std::unique_ptr<Host>> retired_;
-  std::exception_ptr pending_;
-  int depth_ = 0;  // model handlers running
+  ui::ShownWindows<Host> shown_;
 };
 
 LRESULT CALLBACK Win32Backend::Impl::WindowProc(HWND handle, UINT message, WPARAM wParam,
@@ -442,7 +412,7 @@ void Win32Backend::Impl::Show(ui::Window& model) {
   if (!host.window) throw Error("Create the window", model.caption(), GetLastError());
   SetWindowLongPtrA(host.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
   CreatePeers(host);
-  hosts_.push_back(std::move(owned));
+  shown_.Add(std::move(owned));
 
   for (const auto& peer : host.peers) {
     peer->control().AttachPeer(std::make_unique<ControlLink>(*this, host, *peer));
