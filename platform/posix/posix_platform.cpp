@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <system_error>
 
+#include "assembled_platform.h"
 #include "platform/error.h"
 #include "posix_platform.h"
 #include "service_parts.h"
@@ -52,36 +52,27 @@ void PrepareMachine(const Machine& machine, const fs::path& programPath) {
   }
 }
 
-class OpenedPlatform final : public PosixPlatform {
+// The machine and its hive, which the services use: a base of OpenedPlatform, so that they are
+// opened before the services and closed after them.
+struct OpenedMachine {
+  explicit OpenedMachine(const Machine& machine) : machine(machine), hive(machine.hiveFile()) {}
+  Machine machine;
+  Hive hive;
+};
+
+OwnedServices OpenServices(OpenedMachine& opened, const Options& options) {
+  return {
+      MakeRegistry(opened.hive), MakeFiles(opened.machine), MakeSysInfo(),
+      MakeProcesses(opened.machine, {options.programPath, TakeArgumentText(options.hostArguments)}),
+      options.windows ? options.windows(StartupShowCommand()) : nullptr};
+}
+
+class OpenedPlatform final : private OpenedMachine, public AssembledPlatform<PosixPlatform> {
  public:
   OpenedPlatform(const Machine& machine, const Options& options)
-      : machine_(machine),
-        hive_(machine.hiveFile()),
-        registry_(MakeRegistry(hive_)),
-        files_(MakeFiles(machine)),
-        sysinfo_(MakeSysInfo()),
-        processes_(
-            MakeProcesses(machine, {options.programPath, TakeArgumentText(options.hostArguments)})),
-        ui_(options.windows ? options.windows(StartupShowCommand()) : nullptr) {}
+      : OpenedMachine(machine), AssembledPlatform(OpenServices(*this, options)) {}
 
-  Registry& registry() override { return *registry_; }
-  Files& files() override { return *files_; }
-  SysInfo& sysinfo() override { return *sysinfo_; }
-  Processes& processes() override { return *processes_; }
-  ui::Backend& ui() override {
-    if (!ui_) throw std::logic_error("this program was opened without a window backend");
-    return *ui_;
-  }
-  const fs::path& machineFolder() const override { return machine_.folder(); }
-
- private:
-  Machine machine_;
-  Hive hive_;
-  std::unique_ptr<Registry> registry_;
-  std::unique_ptr<Files> files_;
-  std::unique_ptr<SysInfo> sysinfo_;
-  std::unique_ptr<Processes> processes_;
-  std::unique_ptr<ui::Backend> ui_;  // last: windows may use the services while they close
+  const fs::path& machineFolder() const override { return machine.folder(); }
 };
 
 }  // namespace
