@@ -131,7 +131,8 @@ class PosixFiles final : public Files {
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination, StatusOf(destination, seen))) return code;
     struct stat folderAfter {};
-    return Replaced(destination, ReplaceWithCopy(fd.get(), info, destination, &folderAfter),
+    return Replaced(destination,
+                    ReplaceWithCopy(fd.get(), info, destination, {.folderAfter = &folderAfter}),
                     folderAfter);
   }
 
@@ -232,7 +233,8 @@ class PosixFiles final : public Files {
     if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
     if (DWORD code = CheckReplaceable(host, StatusOf(host, seen))) return code;
     struct stat folderAfter {};
-    return Replaced(host, ReplaceWithBytes(host, rules::CrLfText(lines), &folderAfter),
+    return Replaced(host,
+                    ReplaceWithBytes(host, rules::CrLfText(lines), {.folderAfter = &folderAfter}),
                     folderAfter);
   }
 

@@ -190,13 +190,13 @@ int ReplaceThroughTemporary(const std::filesystem::path& folder, const std::file
 
 // Writes a new file beside `to` with `fill`, gives it `mode` (when set) and puts it in place of
 // `to` in one step. Nothing of it is left behind on a failure. Afterwards one look at the folder
-// serves the kept listing, the removal of stale temporary files and the caller (`folderAfter`).
+// serves the kept listing, the removal of stale temporary files and the caller.
 int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
-                      const std::function<int(int fd)>& fill, struct stat* folderAfter) {
+                      const std::function<int(int fd)>& fill, const ReplaceOptions& options) {
   const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
   int error = 0;
   Fd fd;
-  if (CanNameUnnamedFiles()) {
+  if (options.unnamedFile && CanNameUnnamedFiles()) {
     fd = Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd.get() < 0 && !UnnamedFilesDeclined(errno)) error = errno;
   }
@@ -209,7 +209,7 @@ int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mod
   if (looked && !error) NoteCreated(to, now);
   // On a failure, too: a full disk may be full of them.
   RemoveStaleTemporaries(folder, to, looked && !error ? &now : nullptr);
-  if (looked && !error && folderAfter) *folderAfter = now;
+  if (looked && !error && options.folderAfter) *options.folderAfter = now;
   return error;
 }
 
@@ -271,7 +271,7 @@ int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to,
-                    struct stat* folderAfter) {
+                    const ReplaceOptions& options) {
   if (S_ISDIR(info.st_mode)) return EISDIR;
   return ReplaceAtomically(
       to, mode_t{info.st_mode & 0777},
@@ -280,16 +280,16 @@ int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::pa
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
         return ::futimens(fd, times) == 0 ? 0 : errno;
       },
-      folderAfter);
+      options);
 }
 
 int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes,
-                     struct stat* folderAfter) {
+                     const ReplaceOptions& options) {
   std::optional<mode_t> mode;
   struct stat existing {};
   if (::stat(to.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
   return ReplaceAtomically(
-      to, mode, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, folderAfter);
+      to, mode, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, options);
 }
 
 WrittenFileSystems::~WrittenFileSystems() {

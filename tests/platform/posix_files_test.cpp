@@ -170,6 +170,41 @@ TEST_F(DrivesTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFile) {
   EXPECT_EQ(AllNames(media / "dst"), (std::vector<std::string>{"my.ini", "old.dll"}));
 }
 
+// An unnamed file named once whole, and a hidden temporary name renamed (where a file system has
+// no unnamed files), give the same result, new target or replaced: the bytes, the permission bits
+// and the modification time of the source, and no other entry in the folder.
+TEST_F(DrivesTest, BothWaysOfWritingPutTheWholeFileInPlaceAndNothingElse) {
+  using platform::posix::ReplaceOptions;
+  PutFile(media / "src" / "data.myd", "table rows");
+  fs::permissions(media / "src" / "data.myd", fs::perms(0750));
+  struct stat source {};
+  ASSERT_EQ(::stat((media / "src" / "data.myd").c_str(), &source), 0);
+  for (const bool unnamed : {true, false}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (replacing ? ", replacing" : ""));
+      fs::remove_all(media / "dst");
+      fs::create_directories(media / "dst");
+      if (replacing) PutFile(media / "dst" / "data.myd", "old rows, longer than the new ones");
+      platform::posix::Fd from;
+      struct stat info {};
+      ASSERT_EQ(platform::posix::OpenForReading(media / "src" / "data.myd", &from, &info), 0);
+      struct stat folderAfter {};
+      ASSERT_EQ(platform::posix::ReplaceWithCopy(
+                    from.get(), info, media / "dst" / "data.myd",
+                    ReplaceOptions{.unnamedFile = unnamed, .folderAfter = &folderAfter}),
+                0);
+      struct stat copied {};
+      ASSERT_EQ(::stat((media / "dst" / "data.myd").c_str(), &copied), 0);
+      EXPECT_EQ(FileBytes(media / "dst" / "data.myd"), "table rows");
+      EXPECT_EQ(copied.st_mode & 07777, 0750u);
+      EXPECT_EQ(copied.st_mtim.tv_sec, source.st_mtim.tv_sec);
+      EXPECT_EQ(copied.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+      EXPECT_TRUE(S_ISDIR(folderAfter.st_mode));
+      EXPECT_EQ(AllNames(media / "dst"), std::vector<std::string>{"data.myd"});
+    }
+  }
+}
+
 // Names are matched ignoring case against what the folder holds now: after this process's own
 // writes and removals, and after another program's change (seen from the folder's time).
 TEST_F(DrivesTest, WritesFindTheEntryOfAnyCaseAsTheFolderHoldsItNow) {
