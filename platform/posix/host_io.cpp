@@ -122,7 +122,7 @@ int TakeTemporaryName(const std::filesystem::path& folder, const std::filesystem
   return EEXIST;
 }
 
-// Unnamed files (O_TMPFILE) are named through /proc, which needs no privilege.
+// Unnamed files (O_TMPFILE) can always be named through /proc, which needs no privilege.
 bool CanNameUnnamedFiles() {
   static const bool can = ::access("/proc/self/fd", F_OK) == 0;
   return can;
@@ -134,8 +134,15 @@ bool UnnamedFilesDeclined(int error) {
 }
 
 // Gives the unnamed file `fd` the name `to`. Returns 0 or an errno value (EEXIST when `to` is
-// taken).
+// taken). Naming the open file itself is the cheaper way, but the kernel may allow it only to a
+// privileged process (it then answers ENOENT): the way through /proc is taken from then on.
 int NameUnnamed(int fd, const std::string& to) {
+  static std::atomic<bool> byDescriptor{true};
+  if (byDescriptor) {
+    if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    byDescriptor = false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
