@@ -1,4 +1,4 @@
-// The bookkeeping every window backend keeps of its shown windows and of the model's handlers.
+// The bookkeeping every window backend keeps of its shown windows, and their links to the model.
 #pragma once
 
 #include <algorithm>
@@ -80,6 +80,21 @@ class ShownWindows {
   std::vector<std::unique_ptr<Host>> retired_;
   std::exception_ptr pending_;
   int depth_ = 0;  // model handlers running
+};
+
+// The model's link to the window that stands for it: syncs the caption and focus, and retires
+// the host when the model drops it (Close, or a window destroyed while shown). `Backend` has
+// Retire(Host&, bool linkDying) and SyncWindow(Host&).
+template <typename Backend, typename Host>
+class WindowLink : public Peer {
+ public:
+  WindowLink(Backend& backend, Host& host) : backend_(backend), host_(host) {}
+  ~WindowLink() override { backend_.Retire(host_, /*linkDying=*/true); }
+  void Sync() override { backend_.SyncWindow(host_); }
+
+ private:
+  Backend& backend_;
+  Host& host_;
 };
 
 }  // namespace platform::ui

@@ -199,19 +199,6 @@ class FltkBackend::Impl : public InputSink {
   Host* HostOf(const ui::Control& control) const { return shown_.Find(control); }
 
  private:
-  // The model's link to its window: syncs the caption and focus, and retires the host when the
-  // model drops it (Close, or a window destroyed while shown).
-  class WindowLink : public ui::Peer {
-   public:
-    WindowLink(Impl& impl, Host& host) : impl_(impl), host_(host) {}
-    ~WindowLink() override { impl_.Retire(host_, /*linkDying=*/true); }
-    void Sync() override { impl_.SyncWindow(host_); }
-
-   private:
-    Impl& impl_;
-    Host& host_;
-  };
-
   class ControlLink : public ui::Peer {
    public:
     explicit ControlLink(ControlPeer& peer) : peer_(peer) {}
@@ -310,7 +297,7 @@ void FltkBackend::Impl::Show(ui::Window& model) {
   for (const auto& peer : host.peers) {
     peer->control().AttachPeer(std::make_unique<ControlLink>(*peer));
   }
-  model.AttachPeer(std::make_unique<WindowLink>(*this, host));
+  model.AttachPeer(std::make_unique<ui::WindowLink<Impl, Host>>(*this, host));
   ApplyIcon(host);
   host.window->callback(
       [](Fl_Widget*, void* data) {

@@ -150,19 +150,6 @@ class Win32Backend::Impl : public InputSink {
   static LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  // The model's link to its window: syncs the caption and focus, and retires the host when the
-  // model drops it (Close, or a window destroyed while shown).
-  class WindowLink : public ui::Peer {
-   public:
-    WindowLink(Impl& impl, Host& host) : impl_(impl), host_(host) {}
-    ~WindowLink() override { impl_.Retire(host_, /*linkDying=*/true); }
-    void Sync() override { impl_.SyncWindow(host_); }
-
-   private:
-    Impl& impl_;
-    Host& host_;
-  };
-
   class ControlLink : public ui::Peer {
    public:
     ControlLink(Impl& impl, Host& host, ControlPeer& peer)
@@ -417,7 +404,7 @@ void Win32Backend::Impl::Show(ui::Window& model) {
   for (const auto& peer : host.peers) {
     peer->control().AttachPeer(std::make_unique<ControlLink>(*this, host, *peer));
   }
-  model.AttachPeer(std::make_unique<WindowLink>(*this, host));
+  model.AttachPeer(std::make_unique<ui::WindowLink<Impl, Host>>(*this, host));
   ApplyIcon(host);
   SyncWindow(host);
   PlaceAndShow(host);
