@@ -13,7 +13,7 @@ if(WIN32)
 endif()
 # Needs an X display (scripts/test starts Xvfb) and xdotool; skips itself without them.
 add_executable(ui_fltk_test ${CMAKE_CURRENT_LIST_DIR}/ui_fltk_test.cpp)
-target_link_libraries(ui_fltk_test PRIVATE zenlo_ui_fltk GTest::gtest_main)
+target_link_libraries(ui_fltk_test PRIVATE zenlo_ui_fltk zenlo_test_support GTest::gtest_main)
 gtest_discover_tests(ui_fltk_test PROPERTIES TIMEOUT 120)
 
 add_executable(ui_notepad_test ${CMAKE_CURRENT_LIST_DIR}/ui_notepad_test.cpp)

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "control_defs.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 #include "ui/fltk_backend.h"
@@ -22,6 +23,7 @@ namespace platform::posix {
 namespace {
 
 using namespace platform::ui;
+using zenlo::testing::Placed;
 
 TEST(FltkKeys, VirtualKeyCodes) {
   struct KeyRow {
@@ -36,32 +38,20 @@ TEST(FltkKeys, VirtualKeyCodes) {
   }
 }
 
-ControlDef Row(std::string name, Kind kind, std::string container, int left, int top, int width,
-               int height, std::string text = "", int tab = -1) {
-  ControlDef def;
-  def.name = std::move(name);
-  def.kind = kind;
-  def.container = std::move(container);
-  def.left = left, def.top = top, def.width = width, def.height = height;
-  def.text = std::move(text);
-  def.tabIndex = tab;
-  return def;
-}
-
 std::vector<ControlDef> Layout() {
-  ControlDef ok = Row("CmdOk", Kind::PushButton, "", 3150, 2400, 1035, 330, "&OK", 4);
+  ControlDef ok = Placed("CmdOk", Kind::PushButton, "", 3150, 2400, 1035, 330, "&OK", 4);
   ok.isDefault = true;
-  ControlDef line = Row("Line1", Kind::Line, "", 15, 2250, 4485, 2250);
+  ControlDef line = Placed("Line1", Kind::Line, "", 15, 2250, 4485, 2250);
   // The buttons first, as in the wizard: FLTK offers a lost focus to the first child that takes it.
   return {
-      Row("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
+      Placed("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
       ok,
-      Row("Fra", Kind::Frame, "", 150, 150, 4200, 1950),
-      Row("Lbl", Kind::Label, "Fra", 150, 300, 1500, 240, "Name"),
-      Row("Txt", Kind::TextBox, "Fra", 1800, 300, 2100, 315, "", 0),
-      Row("OptA", Kind::OptionButton, "Fra", 150, 900, 1500, 240, "Option &A", 1),
-      Row("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
-      Row("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
+      Placed("Fra", Kind::Frame, "", 150, 150, 4200, 1950),
+      Placed("Lbl", Kind::Label, "Fra", 150, 300, 1500, 240, "Name"),
+      Placed("Txt", Kind::TextBox, "Fra", 1800, 300, 2100, 315, "", 0),
+      Placed("OptA", Kind::OptionButton, "Fra", 150, 900, 1500, 240, "Option &A", 1),
+      Placed("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
+      Placed("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
       line,
   };
 }

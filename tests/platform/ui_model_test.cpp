@@ -9,12 +9,15 @@
 #include <sstream>
 #include <vector>
 
+#include "control_defs.h"
 #include "environment.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 
 namespace platform::ui {
 namespace {
+
+using zenlo::testing::Def;
 
 class NullBackend : public Backend {
  public:
@@ -25,14 +28,6 @@ class NullBackend : public Backend {
   void CloseWindow(Window&) override {}
   void Run() override {}
 };
-
-ControlDef Def(std::string name, Kind kind, std::string container = "") {
-  ControlDef def;
-  def.name = std::move(name);
-  def.kind = kind;
-  def.container = std::move(container);
-  return def;
-}
 
 WindowDef Titled(std::string caption) {
   WindowDef def;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "control_defs.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 #include "ui/win32_backend.h"
@@ -21,38 +22,28 @@ namespace platform::win32 {
 namespace {
 
 using namespace platform::ui;
+using zenlo::testing::Placed;
 using namespace platform::win32::test;
 
-ControlDef Row(std::string name, Kind kind, std::string container, int left, int top, int width,
-               int height, std::string text = "", int tab = -1) {
-  ControlDef def;
-  def.name = std::move(name);
-  def.kind = kind;
-  def.container = std::move(container);
-  def.left = left, def.top = top, def.width = width, def.height = height;
-  def.text = std::move(text);
-  def.tabIndex = tab;
-  return def;
-}
-
 std::vector<ControlDef> Layout() {
-  ControlDef ok = Row("CmdOk", Kind::PushButton, "", 3150, 2400, 1035, 330, "&OK", 4);
+  ControlDef ok = Placed("CmdOk", Kind::PushButton, "", 3150, 2400, 1035, 330, "&OK", 4);
   ok.isDefault = true;
-  ControlDef line = Row("Line1", Kind::Line, "", 15, 2250, 4485, 2250);
-  ControlDef fixed = Row("LblFit", Kind::Label, "Fra", 150, 1500, 60, 240, "Sized to its text");
+  ControlDef line = Placed("Line1", Kind::Line, "", 15, 2250, 4485, 2250);
+  ControlDef fixed = Placed("LblFit", Kind::Label, "Fra", 150, 1500, 60, 240, "Sized to its text");
   fixed.autoSize = true;
   return {
-      Row("Fra", Kind::Frame, "", 150, 150, 4200, 1950),
-      Row("Lbl", Kind::Label, "Fra", 150, 300, 1500, 240, "Name"),
-      Row("Txt", Kind::TextBox, "Fra", 1800, 300, 2100, 315, "", 0),
-      Row("OptA", Kind::OptionButton, "Fra", 150, 900, 1500, 240, "Option &A", 1),
-      Row("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
-      Row("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
-      Row("Drive1", Kind::DriveList, "Fra", 1800, 1500, 2100, 330, "", 3),
+      Placed("Fra", Kind::Frame, "", 150, 150, 4200, 1950),
+      Placed("Lbl", Kind::Label, "Fra", 150, 300, 1500, 240, "Name"),
+      Placed("Txt", Kind::TextBox, "Fra", 1800, 300, 2100, 315, "", 0),
+      Placed("OptA", Kind::OptionButton, "Fra", 150, 900, 1500, 240, "Option &A", 1),
+      Placed("OptB", Kind::OptionButton, "Fra", 150, 1200, 1500, 240, "Option &B", 2),
+      Placed("Pr", Kind::ProgressBar, "Fra", 1800, 1200, 2100, 195),
+      Placed("Drive1", Kind::DriveList, "Fra", 1800, 1500, 2100, 330, "", 3),
       fixed,
       ok,
-      Row("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
-      Row("Rtf", Kind::RichText, "", 1500, 2400, 1500, 330, "{\\rtf1\\ansi Plain {\\b bold}}", 6),
+      Placed("CmdHelp", Kind::PushButton, "", 150, 2400, 1035, 330, "&Help", 5),
+      Placed("Rtf", Kind::RichText, "", 1500, 2400, 1500, 330, "{\\rtf1\\ansi Plain {\\b bold}}",
+             6),
       line,
   };
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Installation.h"
+#include "control_defs.h"
 #include "fake_platform.h"
 #include "platform/error.h"
 
@@ -53,10 +54,7 @@ class RecordingPeer : public ui::Peer {
 
 inline ui::ControlDef Def(std::string name, ui::Kind kind, std::string container = {},
                           bool visible = true) {
-  ui::ControlDef def;
-  def.name = std::move(name);
-  def.kind = kind;
-  def.container = std::move(container);
+  ui::ControlDef def = zenlo::testing::Def(std::move(name), kind, std::move(container));
   def.visible = visible;
   return def;
 }
