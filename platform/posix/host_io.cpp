@@ -122,7 +122,8 @@ int TakeTemporaryName(const std::filesystem::path& folder, const std::filesystem
   return EEXIST;
 }
 
-// Unnamed files (O_TMPFILE) can always be named through /proc, which needs no privilege.
+// Unnamed files (O_TMPFILE) are used where they can surely be named: through /proc, which needs
+// no privilege.
 bool CanNameUnnamedFiles() {
   static const bool can = ::access("/proc/self/fd", F_OK) == 0;
   return can;
