@@ -6,6 +6,7 @@
 namespace platform {
 
 std::unique_ptr<Platform> OpenHostPlatform(int argc, char** argv) {
+  posix::FltkBackend::StartPreparing();  // beside the machine's opening
   posix::Options options;
   options.hostArguments.assign(argv + std::min(argc, 1), argv + argc);
   options.windows = [](int showCommand) {

@@ -369,6 +369,7 @@ int FltkBackend::MessageBoxA(const std::string& text, const std::string& title, 
 }
 
 void FltkBackend::ProcessPendingEvents() { impl_->ProcessPendingEvents(); }
+void FltkBackend::StartPreparing() { StartLoadingWindowFonts(); }
 void FltkBackend::ProcessPendingEventsNoWait() { impl_->ProcessPendingEventsNoWait(); }
 void FltkBackend::ShowWindow(ui::Window& window) { impl_->Show(window); }
 void FltkBackend::CloseWindow(ui::Window& window) { impl_->Close(window); }

@@ -25,8 +25,14 @@ namespace platform::posix {
 // `firstShowCommand` (kSwHide, kSwShowNormal, kSwShowMinimized), how the program's starter asked
 // its windows to be shown, applies to the first window the process shows; the later ones are
 // shown normally.
+//
+// StartPreparing() begins, in the background, what the first window needs most time for (the
+// fonts' configuration): a program calls it first thing, so that the work overlaps its own
+// start-up. The backend's constructor calls it too.
 class FltkBackend final : public ui::Backend {
  public:
+  static void StartPreparing();
+
   explicit FltkBackend(int firstShowCommand = kSwShowNormal);
   ~FltkBackend() override;
   FltkBackend(const FltkBackend&) = delete;
