@@ -1,6 +1,7 @@
 // Helpers of the tests of native windows: reading controls, typing keys, answering boxes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -45,6 +46,32 @@ inline RECT PlaceOf(HWND handle) {
   GetWindowRect(handle, &box);
   MapWindowPoints(nullptr, GetParent(handle), reinterpret_cast<POINT*>(&box), 2);
   return box;
+}
+
+// A native control as a test expects it: its window class, its place in its parent's client area
+// in pixels (a negative width: the size is not compared) and its text (nullptr: not compared).
+struct NativeControl {
+  const char* name;
+  const char* windowClass;
+  int x, y, w, h;
+  const char* text;
+};
+
+// Checks the control `handle` against `expected`.
+inline void ExpectNativeControl(HWND handle, const NativeControl& expected) {
+  SCOPED_TRACE(expected.name);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(ClassOf(handle), expected.windowClass);
+  const RECT place = PlaceOf(handle);
+  EXPECT_EQ(place.left, expected.x);
+  EXPECT_EQ(place.top, expected.y);
+  if (expected.w >= 0) {
+    EXPECT_EQ(place.right - place.left, expected.w);
+    EXPECT_EQ(place.bottom - place.top, expected.h);
+  }
+  if (expected.text) {
+    EXPECT_EQ(TextOf(handle), expected.text);
+  }
 }
 
 // Keys as a keyboard gives them: each is pressed in order and released in reverse, so

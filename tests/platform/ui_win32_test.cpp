@@ -98,13 +98,8 @@ TEST_F(Win32Window, NativeControlsSitAtTwipsOverFifteen) {
   EXPECT_EQ(
       GetWindowLongPtrA(window, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
 
-  struct Expected {
-    const char* name;
-    const char* windowClass;
-    int x, y, w, h;  // in the parent's client area: a frame's controls sit in the frame
-    const char* text;
-  };
-  const Expected rows[] = {
+  // A frame's controls sit in the frame's client area.
+  const NativeControl rows[] = {
       {"Fra", "ZenloFrame", 10, 10, 280, 130, ""},
       {"Lbl", "Static", 10, 20, 100, 16, "Name"},
       {"Txt", "Edit", 120, 20, 140, 21, ""},
@@ -112,23 +107,10 @@ TEST_F(Win32Window, NativeControlsSitAtTwipsOverFifteen) {
       {"Pr", "msctls_progress32", 120, 80, 140, 13, ""},
       {"Drive1", "ComboBox", 120, 100, 140, 22, "C:"},
       {"CmdOk", "Button", 210, 160, 69, 22, "&OK"},
-      {"Rtf", "RichEdit20A", 100, 160, 100, 22, ""},
+      {"Rtf", "RichEdit20A", 100, 160, 100, 22, nullptr},
       {"Line1", "Static", 1, 150, 299, 1, ""},
   };
-  for (const Expected& row : rows) {
-    SCOPED_TRACE(row.name);
-    HWND handle = Handle(row.name);
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(ClassOf(handle), row.windowClass);
-    const RECT place = PlaceOf(handle);
-    EXPECT_EQ(place.left, row.x);
-    EXPECT_EQ(place.top, row.y);
-    EXPECT_EQ(place.right - place.left, row.w);
-    EXPECT_EQ(place.bottom - place.top, row.h);
-    if (row.windowClass != std::string("RichEdit20A")) {
-      EXPECT_EQ(TextOf(handle), row.text);
-    }
-  }
+  for (const NativeControl& row : rows) ExpectNativeControl(Handle(row.name), row);
   EXPECT_EQ(GetWindowLongPtrA(Handle("CmdOk"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_EQ(GetWindowLongPtrA(Handle("OptA"), GWL_STYLE) & BS_TYPEMASK, BS_RADIOBUTTON);
   EXPECT_EQ(GetParent(Handle("Txt")), Handle("Fra"));

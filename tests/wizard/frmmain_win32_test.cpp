@@ -120,13 +120,7 @@ TEST_F(WizardOnNativeControls, TheWindowIsBuiltOfTheSystemsControls) {
   GetClientRect(Window(), &client);
   EXPECT_EQ(client.right, 463);   // 6945 twips
   EXPECT_EQ(client.bottom, 281);  // 4215 twips
-  struct Expected {
-    const char* name;
-    const char* windowClass;
-    int x, y, w, h;
-    const char* text;  // nullptr: not compared
-  };
-  const Expected rows[] = {
+  const NativeControl rows[] = {
       {"CmdNext", "Button", 310, 255, 69, 22, "&Next >"},
       {"CmdBack", "Button", 235, 255, 69, 22, "< &Back"},
       {"FraWizard(1)", "ZenloFrame", 0, 0, 463, 250, ""},
@@ -138,22 +132,7 @@ TEST_F(WizardOnNativeControls, TheWindowIsBuiltOfTheSystemsControls) {
       {"Pr", "msctls_progress32", 14, 67, 382, 13, ""},
       {"LblHeading(1)", "Static", 10, 10, -1, -1, "Please read the license agreement carefully."},
   };
-  for (const Expected& row : rows) {
-    SCOPED_TRACE(row.name);
-    HWND handle = Handle(row.name);
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(ClassOf(handle), row.windowClass);
-    const RECT place = PlaceOf(handle);
-    EXPECT_EQ(place.left, row.x);
-    EXPECT_EQ(place.top, row.y);
-    if (row.w >= 0) {
-      EXPECT_EQ(place.right - place.left, row.w);
-      EXPECT_EQ(place.bottom - place.top, row.h);
-    }
-    if (row.text) {
-      EXPECT_EQ(TextOf(handle), row.text);
-    }
-  }
+  for (const NativeControl& row : rows) ExpectNativeControl(Handle(row.name), row);
   EXPECT_EQ(GetWindowLongPtrA(Handle("CmdNext"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_EQ(GetFocus(), Handle("CmdNext"));
   EXPECT_NE(TextOf(Handle("TxtLicense")).find("END USER LICENSE AGREEMENT"), std::string::npos);
