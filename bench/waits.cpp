@@ -2,19 +2,15 @@
 //
 // usage: bench_waits launcher|wizard paused|busy MILLISECONDS
 //   launcher: waits for the data-access installer stand-in (D:\tools\mdac_typ.exe) to end, as
-//             the launcher does; the event is the process's end.
+//             the launcher does; the event is the process's end (the stand-in takes
+//             ZENLO_STANDIN_DELAY_MS, which the caller sets to MILLISECONDS).
 //   wizard:   waits with the wizard's window shown for C:\mysql\Scripts to appear, as the
 //             installation does; the event is the folder's creation, MILLISECONDS after the start.
 //   paused:   each pass processes events through the call that waits up to 50 ms (as built);
 //   busy:     each pass processes events without waiting (a loop without a pause, for comparison).
 // Prints "cpu_share=<share of one core> delay=<seconds from the event to the loop's end>".
-// Run under a display with a scratch ZENLO_MACHINE whose D: holds the medium.
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+// Run under a display on a scratch machine (ZENLO_MACHINE, or a Wine prefix) whose D: holds the
+// medium.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,17 +24,12 @@
 #include "StartProgram.h"
 #include "WizardResources.h"
 #include "platform/platform.h"
+#include "wait_events.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ThreadCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using zenlo::bench::Clock;
+using zenlo::bench::ThreadCpuSeconds;
 
 struct Figures {
   double cpuShare = 0;
@@ -63,8 +54,7 @@ Figures Measure(const std::function<void()>& loop,
 Figures LauncherWait(platform::Platform& platform, bool paused) {
   const platform::DWORD pid = zenlo::StartProgram(
       platform.processes(), zenlo::CommandLine("D:\\tools\\mdac_typ.exe"), platform::kSwHide);
-  // The end is seen from outside through a process descriptor, which costs nothing while waiting.
-  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  zenlo::bench::ProcessEnd end(pid);
   return Measure(
       [&] {
         while (zenlo::IsProcessRunning(platform.sysinfo(), platform.processes(), pid)) {
@@ -72,13 +62,7 @@ Figures LauncherWait(platform::Platform& platform, bool paused) {
                  : platform.ui().ProcessPendingEventsNoWait();
         }
       },
-      [&] {
-        pollfd ended{descriptor, POLLIN, 0};
-        ::poll(&ended, 1, -1);
-        const auto at = Clock::now();
-        ::close(descriptor);
-        return at;
-      });
+      [&] { return end.Wait(); });
 }
 
 Figures WizardWait(platform::Platform& platform, bool paused, int milliseconds) {
@@ -86,8 +70,7 @@ Figures WizardWait(platform::Platform& platform, bool paused, int milliseconds) 
   platform::ui::Window window(platform.ui(), zenlo::FrmMainWindowDef(), zenlo::FrmMainLayout());
   window.Show();
   const std::string marker = "C:\\mysql\\Scripts";
-  const std::string host = std::string(std::getenv("ZENLO_MACHINE")) + "/drives/c/mysql";
-  ::mkdir(host.c_str(), 0777);
+  zenlo::bench::RemoveMarkerFolder();  // an earlier installation's
   const Figures figures = Measure(
       [&] {
         for (std::string name; name.empty();) {
@@ -99,10 +82,10 @@ Figures WizardWait(platform::Platform& platform, bool paused, int milliseconds) 
       },
       [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        ::mkdir((host + "/Scripts").c_str(), 0777);
+        zenlo::bench::MakeMarkerFolder();
         return Clock::now();
       });
-  ::rmdir((host + "/Scripts").c_str());
+  zenlo::bench::RemoveMarkerFolder();
   window.Close();
   return figures;
 }
@@ -117,7 +100,6 @@ int main(int argc, char** argv) {
   const std::string which = argv[1];
   const bool paused = std::strcmp(argv[2], "paused") == 0;
   const int milliseconds = std::atoi(argv[3]);
-  setenv("ZENLO_STANDIN_DELAY_MS", argv[3], 1);
   try {
     auto platform = platform::OpenHostPlatform(1, argv);
     const Figures figures = which == "launcher" ? LauncherWait(*platform, paused)
