@@ -11,6 +11,7 @@
 
 #include "control_defs.h"
 #include "environment.h"
+#include "null_backend.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 
@@ -19,15 +20,7 @@ namespace {
 
 using zenlo::testing::Def;
 
-class NullBackend : public Backend {
- public:
-  int MessageBoxA(const std::string&, const std::string&, unsigned) override { return kIdOk; }
-  void ProcessPendingEvents() override {}
-  void ProcessPendingEventsNoWait() override {}
-  void ShowWindow(Window&) override {}
-  void CloseWindow(Window&) override {}
-  void Run() override {}
-};
+using zenlo::testing::NullBackend;
 
 WindowDef Titled(std::string caption) {
   WindowDef def;
