@@ -5,8 +5,14 @@ target_link_libraries(zenlo_wizard PUBLIC zenlo_engine zenlo_common)
 
 # The pictures and the license are compiled into the program; Readme.txt stays a medium file.
 set(wizard_resource_dir ${CMAKE_CURRENT_SOURCE_DIR}/resources)
+set(wizard_banner ${wizard_resource_dir}/banner.png)
+if(WIN32)
+  # The native windows draw the banner from a bitmap made of the PNG.
+  set(wizard_banner ${CMAKE_CURRENT_BINARY_DIR}/banner.bmp)
+  zenlo_windows_bitmap(${wizard_resource_dir}/banner.png ${wizard_banner})
+endif()
 set(wizard_resources
-  banner=${wizard_resource_dir}/banner.png
+  banner=${wizard_banner}
   icon=${wizard_resource_dir}/icon-32.png
   icon-16=${wizard_resource_dir}/icon-16.png
   license=${wizard_resource_dir}/license.rtf

@@ -15,7 +15,9 @@
 #include "FrmMainLayout.h"
 #include "ModZenlo.h"
 #include "WizardResources.h"
-#include "fake_platform.h"
+#include "fake_machine_on_screen.h"
+#include "layout_checks.h"
+#include "platform/ui_layout.h"
 #include "ui/win32_backend.h"
 #include "ui_win32_helpers.h"
 
@@ -23,24 +25,13 @@ namespace zenlo {
 namespace {
 
 namespace ui = platform::ui;
-using platform::fake::FakePlatform;
 using platform::win32::Win32Backend;
 using namespace platform::win32::test;
+using zenlo::testing::ShownControl;
 
 constexpr char kTitle[] = "Zenlo 2.8 Server Installation Wizard";
 
-// The fake machine's services with native windows.
-class FakeMachineOnScreen : public platform::Platform {
- public:
-  platform::Registry& registry() override { return fake.registry(); }
-  platform::SysInfo& sysinfo() override { return fake.sysinfo(); }
-  platform::Files& files() override { return fake.files(); }
-  platform::Processes& processes() override { return fake.processes(); }
-  ui::Backend& ui() override { return windows; }
-
-  FakePlatform fake;
-  Win32Backend windows;
-};
+using FakeMachineOnScreen = zenlo::testing::FakeMachineOnScreen<Win32Backend>;
 
 // Saves what the screen shows of the window, frame included, as a 24-bit BMP file.
 void SaveScreenshot(HWND window, const std::string& path) {
@@ -75,7 +66,38 @@ void SaveScreenshot(HWND window, const std::string& path) {
   ReleaseDC(nullptr, screen);
 }
 
-class WizardOnNativeControls : public testing::Test {
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The room a control's caption needs, measured here with the font the control holds, as the
+// system draws it: a label's lines wrapped at its width (one line when it is sized to its text),
+// a button's one line, an option button's after its circle.
+ui::TextSize CaptionRoom(const ui::Control& control, HWND handle, int width, int dpi) {
+  const ui::Kind kind = control.kind();
+  if (control.text().empty() ||
+      (kind != ui::Kind::Label && kind != ui::Kind::OptionButton && kind != ui::Kind::PushButton)) {
+    return {};
+  }
+  const bool wraps =
+      kind == ui::Kind::Label && !(control.def().autoSize && !control.def().wordWrap);
+  HDC dc = GetDC(handle);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(handle, WM_GETFONT, 0, 0)));
+  RECT text{0, 0, wraps ? width : 0, 0};
+  DrawTextA(dc, control.text().c_str(), -1, &text,
+            DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(handle, dc);
+  // The classic option circle is 13 pixels at 96 DPI, and its caption starts a little after.
+  const int glyph = kind == ui::Kind::OptionButton ? MulDiv(13 + 3, dpi, 96) : 0;
+  return {static_cast<int>(text.right - text.left) + glyph,
+          static_cast<int>(text.bottom - text.top)};
+}
+
+class WizardOnNativeControls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterWizardResources(); }
 
@@ -106,6 +128,38 @@ class WizardOnNativeControls : public testing::Test {
     RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (int pass = 0; pass < 5; ++pass) machine_.windows.ProcessPendingEventsNoWait();
     SaveScreenshot(Window(), std::string(folder) + "\\page" + std::to_string(page) + ".bmp");
+  }
+
+  // Every visible control of the page shown, as the screen has it.
+  std::vector<ShownControl> ShownPage(int dpi) {
+    std::vector<ShownControl> shown;
+    for (const auto& control : form_.window().controls()) {
+      if (!control->IsShown()) continue;
+      HWND handle = machine_.windows.ControlHandle(*control);
+      const RECT place = PlaceOf(handle);
+      const ui::PixelBox box{place.left, place.top, place.right - place.left,
+                             place.bottom - place.top};
+      shown.push_back({control.get(), box, CaptionRoom(*control, handle, box.width, dpi)});
+    }
+    return shown;
+  }
+
+  // Moves to the next page as the person would, accepting the license on the way.
+  void Next() {
+    ui::Window& window = form_.window();
+    if (window["FraWizard(1)"].visible()) window["OptLicenseAccept"].Click();
+    window["CmdNext"].Click();
+    for (int pass = 0; pass < 3; ++pass) machine_.windows.ProcessPendingEventsNoWait();
+  }
+
+  // A pixel of a control as the screen shows it.
+  COLORREF PixelOf(const char* name, int x, int y) {
+    RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int pass = 0; pass < 3; ++pass) machine_.windows.ProcessPendingEventsNoWait();
+    HDC dc = GetDC(Handle(name));
+    const COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(Handle(name), dc);
+    return color;
   }
 
   FakeMachineOnScreen machine_;
@@ -156,7 +210,7 @@ TEST_F(WizardOnNativeControls, KeyboardWalksThePagesF1OpensTheReadmeAndCancelAsk
   };
   int shot = 0;
   for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << "to page " << step.page);
+    SCOPED_TRACE(::testing::Message() << "to page " << step.page);
     Chord(step.keys);
     const std::string caption = std::string(kTitle) + " - Step " + std::to_string(step.page);
     ASSERT_TRUE(PumpUntilCaption(caption)) << "caption: " << TextOf(Window());
@@ -180,6 +234,55 @@ TEST_F(WizardOnNativeControls, KeyboardWalksThePagesF1OpensTheReadmeAndCancelAsk
   EXPECT_FALSE(form_.window().closed()) << "No keeps the wizard open";
   SendMessageA(Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(form_.window().closed()) << "the close box closes without the question";
+}
+
+// Run at several DPIs by wine_dpi_test.sh (the screen's DPI is the prefix's setting).
+TEST_F(WizardOnNativeControls, EveryPageIsWholeAtTheScreensDpi) {
+  const int dpi = ScreenDpi();
+  SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+  RECT client;
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.right, ui::TwipsToPixels(6945, dpi));
+  EXPECT_EQ(client.bottom, ui::TwipsToPixels(4215, dpi));
+  // The banner fills its box: its bottom right corner is the picture's blue, not the page's white.
+  const ui::PixelBox banner = ui::TablePlace(form_.window()["ImgPicture"].def(), dpi);
+  const COLORREF corner = PixelOf("ImgPicture", banner.width - 2, banner.height - 2);
+  EXPECT_LT(GetRValue(corner), 128) << std::hex << corner;
+  EXPECT_GT(GetBValue(corner), 128) << std::hex << corner;
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(::testing::Message() << "page " << page);
+    ASSERT_TRUE(form_.window()["FraWizard(" + std::to_string(page) + ")"].visible());
+    zenlo::testing::ExpectPageWhole(ShownPage(dpi), dpi);
+    Screenshot(page);
+    if (page < 3) Next();
+  }
+}
+
+// Moved to a monitor of another DPI, the window takes the rectangle the system suggests and lays
+// its pages out again at that DPI.
+TEST_F(WizardOnNativeControls, ADpiChangeLaysTheWindowOutAgain) {
+  constexpr UINT kWmDpiChanged = 0x02E0;
+  const int dpi = ScreenDpi() == 144 ? 96 : 144;
+  RECT frame{0, 0, ui::TwipsToPixels(6945, dpi), ui::TwipsToPixels(4215, dpi)};
+  AdjustWindowRectEx(&frame, static_cast<::DWORD>(GetWindowLongPtrA(Window(), GWL_STYLE)), FALSE,
+                     static_cast<::DWORD>(GetWindowLongPtrA(Window(), GWL_EXSTYLE)));
+  OffsetRect(&frame, 40 - frame.left, 30 - frame.top);
+  SendMessageA(Window(), kWmDpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+  RECT window;
+  GetWindowRect(Window(), &window);
+  EXPECT_EQ(window.left, 40);
+  EXPECT_EQ(window.top, 30);
+  RECT client;
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(client.right, ui::TwipsToPixels(6945, dpi));
+  EXPECT_EQ(client.bottom, ui::TwipsToPixels(4215, dpi));
+  const RECT banner = PlaceOf(Handle("ImgPicture"));
+  EXPECT_EQ(banner.bottom - banner.top, ui::TwipsToPixels(3750, dpi));
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(::testing::Message() << "page " << page << " at " << dpi << " DPI");
+    zenlo::testing::ExpectPageWhole(ShownPage(dpi), dpi);
+    if (page < 3) Next();
+  }
 }
 
 }  // namespace

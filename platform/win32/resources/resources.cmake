@@ -29,3 +29,16 @@ function(zenlo_windows_resources target product internal original)
   set_source_files_properties(${rc} PROPERTIES
     OBJECT_DEPENDS "${ZENLO_RC_ICON};${ZENLO_RC_MANIFEST}")
 endfunction()
+
+# zenlo_windows_bitmap(PNG BMP): the PNG picture as a 32-bit bitmap file, made at build time. The
+# native windows draw bitmaps themselves, so no picture codec of the system (nor any library it
+# would search for beside the program) is ever loaded.
+function(zenlo_windows_bitmap png bmp)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)  # its target is seen where it is found
+  add_custom_command(
+    OUTPUT ${bmp}
+    COMMAND Python3::Interpreter ${ZENLO_RC_DIR}/make_bitmap.py ${png} ${bmp}
+    DEPENDS ${ZENLO_RC_DIR}/make_bitmap.py ${png}
+    COMMENT "Making a bitmap of ${png}"
+    VERBATIM)
+endfunction()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/ui_layout.h"
 #include "shown_windows.h"
 #include "win32_images.h"
 #include "win32_look.h"
@@ -26,6 +27,9 @@ constexpr ::DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CL
 constexpr ::DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 // Event processing waits this long at most for a message, so polling loops cost no CPU.
 constexpr ::DWORD kWaitMilliseconds = 50;
+// Sent by Windows 8.1 and later when the window moves to a monitor of another DPI (a value the
+// headers declare only for newer targets than ours).
+constexpr UINT kWmDpiChanged = 0x02E0;
 
 std::string WindowText(HWND handle) {
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(handle)) + 1, '\0');
@@ -46,6 +50,7 @@ struct Host {
   ui::Window* model = nullptr;
   bool retired = false;
   HWND window = nullptr;
+  int dpi = 0;  // 0 until the window is laid out
   std::vector<HICON> icons;
   std::vector<std::unique_ptr<ControlPeer>> peers;
 
@@ -74,7 +79,7 @@ struct Host {
   }
 };
 
-class Win32Backend::Impl : public InputSink {
+class Win32Backend::Impl : public InputSink, public Placer {
  public:
   explicit Impl(int firstShowCommand) : firstShowCommand_(firstShowCommand) {}
 
@@ -84,6 +89,12 @@ class Win32Backend::Impl : public InputSink {
   }
 
   void Deliver(const std::function<void()>& input) override { shown_.Deliver(input); }
+
+  // The fit rule at the window's DPI, once the window is laid out.
+  void Fit(ControlPeer& peer) override {
+    Host* host = HostOfHandle(peer.handle());
+    if (host && host->dpi) peer.Place(ui::FittedPlace(peer.control(), host->dpi, Measure(peer)));
+  }
 
   int MessageBox(const std::string& text, const std::string& title, unsigned flags) {
     const int answer =
@@ -169,6 +180,9 @@ class Win32Backend::Impl : public InputSink {
   void LoadRichEdit(const ui::Window& model);
   void CreatePeers(Host& host);
   void ApplyIcon(Host& host);
+  void SizeToDpi(Host& host);
+  void LayOut(Host& host);
+  void DpiChanged(Host& host, int dpi, const RECT& suggested);
   void PlaceAndShow(Host& host);
   bool HandleMessage(Host& host, HWND handle, UINT message, WPARAM wParam, LPARAM lParam,
                      LRESULT& result);
@@ -272,10 +286,14 @@ class Win32Backend::Impl : public InputSink {
     }
   }
 
+  // The fit rule measures only the control it places.
+  static ui::MeasureCaption Measure(const ControlPeer& peer) {
+    return [&peer](const ui::Control&, int wrapWidth) { return peer.MeasureCaption(wrapWidth); };
+  }
+
   std::optional<int> firstShowCommand_;  // taken by the first window shown
   // Declared before the hosts: fonts, brushes and the libraries outlive every window.
   Look look_;
-  PngDecoder pictures_;
   std::unique_ptr<SystemLibrary> richEdit_;
   ui::ShownWindows<Host> shown_;
 };
@@ -344,6 +362,10 @@ bool Win32Backend::Impl::HandleMessage(Host& host, HWND handle, UINT message, WP
       if (handle != host.window || LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam)) return false;
       SyncFocus(host);
       return true;
+    case kWmDpiChanged:
+      if (handle != host.window) return false;
+      DpiChanged(host, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return true;
     default:
       return false;
   }
@@ -390,16 +412,17 @@ void Win32Backend::Impl::Show(ui::Window& model) {
   Host& host = *owned;
   host.impl = this;
   host.model = &model;
-  RECT frame{0, 0, look_.PixelsX(model.def().clientWidth), look_.PixelsY(model.def().clientHeight)};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
   host.window = CreateWindowExA(kWindowExStyle, kWindowClass, model.caption().c_str(), kWindowStyle,
-                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   if (!host.window) throw Error("Create the window", model.caption(), GetLastError());
   SetWindowLongPtrA(host.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
   CreatePeers(host);
   shown_.Add(std::move(owned));
+  // The window's own DPI is known once it exists: that of the monitor it was created on.
+  host.dpi = WindowDpi(host.window);
+  SizeToDpi(host);
+  LayOut(host);
 
   for (const auto& peer : host.peers) {
     peer->control().AttachPeer(std::make_unique<ControlLink>(*this, host, *peer));
@@ -412,7 +435,7 @@ void Win32Backend::Impl::Show(ui::Window& model) {
 }
 
 void Win32Backend::Impl::CreatePeers(Host& host) {
-  PeerKit kit{look_, pictures_, *this, host.model->def().font};
+  PeerKit kit{look_, *this, *this, host.model->def().font};
   // Containers first, whatever the order of the layout table.
   std::function<ControlPeer&(ui::Control&)> ensure = [&](ui::Control& control) -> ControlPeer& {
     if (ControlPeer* existing = host.PeerOf(control)) return *existing;
@@ -428,16 +451,52 @@ void Win32Backend::Impl::CreatePeers(Host& host) {
   for (const auto& control : host.model->controls()) ensure(*control);
 }
 
+// A window that names an icon shows the program's own, at the sizes the system asks for at
+// the window's DPI; the icons of an earlier DPI go once the new ones are set.
 void Win32Backend::Impl::ApplyIcon(Host& host) {
-  const std::string& name = host.model->def().iconResource;
-  if (name.empty()) return;
-  const std::pair<std::string, WPARAM> sizes[] = {{name, ICON_BIG}, {name + "-16", ICON_SMALL}};
-  for (const auto& [resource, size] : sizes) {
-    if (HICON icon = pictures_.Icon(ui::ResourceBytes(resource))) {
+  if (host.model->def().iconResource.empty()) return;
+  std::vector<HICON> previous = std::move(host.icons);
+  host.icons.clear();
+  const std::pair<int, WPARAM> sizes[] = {{SM_CXICON, ICON_BIG}, {SM_CXSMICON, ICON_SMALL}};
+  for (const auto& [metric, kind] : sizes) {
+    if (HICON icon = ProgramIcon(SystemMetricAtDpi(metric, host.dpi))) {
       host.icons.push_back(icon);
-      SendMessageA(host.window, WM_SETICON, size, reinterpret_cast<LPARAM>(icon));
+      SendMessageA(host.window, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
     }
   }
+  for (HICON icon : previous) DestroyIcon(icon);
+}
+
+// The client area is the layout table's size at the window's DPI.
+void Win32Backend::Impl::SizeToDpi(Host& host) {
+  const ui::WindowDef& def = host.model->def();
+  RECT frame{0, 0, ui::TwipsToPixels(def.clientWidth, host.dpi),
+             ui::TwipsToPixels(def.clientHeight, host.dpi)};
+  AdjustFrameAtDpi(frame, kWindowStyle, kWindowExStyle, host.dpi);
+  SetWindowPos(host.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Fonts first, as the fit rule measures with them; containers were created before their
+// controls, so they are placed first too.
+void Win32Backend::Impl::LayOut(Host& host) {
+  for (const auto& peer : host.peers) peer->ApplyDpi(host.dpi);
+  for (const auto& peer : host.peers) {
+    peer->Place(ui::FittedPlace(peer->control(), host.dpi, Measure(*peer)));
+  }
+}
+
+// The window takes the rectangle the system suggests for the new DPI, and its controls, fonts,
+// pictures and icons are laid out anew at that DPI.
+void Win32Backend::Impl::DpiChanged(Host& host, int dpi, const RECT& suggested) {
+  if (dpi <= 0 || dpi == host.dpi) return;
+  host.dpi = dpi;
+  SetWindowPos(host.window, nullptr, suggested.left, suggested.top,
+               suggested.right - suggested.left, suggested.bottom - suggested.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut(host);
+  ApplyIcon(host);
+  RedrawWindow(host.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32Backend::Impl::PlaceAndShow(Host& host) {

@@ -1,21 +1,11 @@
-// GDI+ through its flat interface, loaded from the system folder when a picture is first shown.
+// Bitmaps from pixels through CreateDIBSection and icons through LoadImage, which every Windows
+// from XP on has and which load no library beyond user32 and gdi32.
 #include "win32_images.h"
 
-#include <objbase.h>
-#include <objidl.h>
-// GDI+'s headers use min and max unqualified, which NOMINMAX takes away from windows.h.
 #include <algorithm>
-using std::max;
-using std::min;
-#include <gdiplus.h>
-
-#include <cstring>
-#include <memory>
 #include <string>
 
 namespace platform::win32 {
-
-namespace flat = Gdiplus::DllExports;
 
 SystemLibrary::SystemLibrary(const char* fileName) {
   char folder[MAX_PATH];
@@ -33,104 +23,27 @@ FARPROC SystemLibrary::Entry(const char* name) const {
   return module_ ? GetProcAddress(module_, name) : nullptr;
 }
 
-struct PngDecoder::Api {
-  decltype(&Gdiplus::GdiplusStartup) startup = nullptr;
-  decltype(&Gdiplus::GdiplusShutdown) shutdown = nullptr;
-  decltype(&flat::GdipCreateBitmapFromStream) fromStream = nullptr;
-  decltype(&flat::GdipCreateHBITMAPFromBitmap) toBitmap = nullptr;
-  decltype(&flat::GdipCreateHICONFromBitmap) toIcon = nullptr;
-  decltype(&flat::GdipDisposeImage) dispose = nullptr;
-};
-
-namespace {
-
-template <typename Function>
-bool Bind(const SystemLibrary& library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(library.Entry(name)));
-  return function != nullptr;
-}
-
-// The bytes as a stream of their own: GDI+ reads pictures from streams.
-IStream* StreamOf(std::string_view bytes) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (!memory) return nullptr;
-  if (void* data = GlobalLock(memory)) {
-    std::memcpy(data, bytes.data(), bytes.size());
-    GlobalUnlock(memory);
-  }
-  IStream* stream = nullptr;
-  if (CreateStreamOnHGlobal(memory, TRUE, &stream) != S_OK) {
-    GlobalFree(memory);
-    return nullptr;
-  }
-  return stream;
-}
-
-}  // namespace
-
-PngDecoder::PngDecoder() = default;
-
-PngDecoder::~PngDecoder() {
-  if (started_) api_->shutdown(token_);
-}
-
-bool PngDecoder::Start() {
-  if (started_) return true;
-  if (failed_) return false;
-  failed_ = true;  // until every step below has worked
-  library_ = std::make_unique<SystemLibrary>("gdiplus.dll");
-  const SystemLibrary& library = *library_;
-  auto api = std::make_unique<Api>();
-  if (!library || !Bind(library, "GdiplusStartup", api->startup) ||
-      !Bind(library, "GdiplusShutdown", api->shutdown) ||
-      !Bind(library, "GdipCreateBitmapFromStream", api->fromStream) ||
-      !Bind(library, "GdipCreateHBITMAPFromBitmap", api->toBitmap) ||
-      !Bind(library, "GdipCreateHICONFromBitmap", api->toIcon) ||
-      !Bind(library, "GdipDisposeImage", api->dispose)) {
-    return false;
-  }
-  Gdiplus::GdiplusStartupInput input;
-  if (api->startup(&token_, &input, nullptr) != Gdiplus::Ok) return false;
-  api_ = std::move(api);
-  started_ = true;
-  failed_ = false;
-  return true;
-}
-
-void* PngDecoder::Decode(std::string_view png) {
-  if (png.empty() || !Start()) return nullptr;
-  IStream* stream = StreamOf(png);
-  if (!stream) return nullptr;
-  Gdiplus::GpBitmap* bitmap = nullptr;
-  if (api_->fromStream(stream, &bitmap) != Gdiplus::Ok) bitmap = nullptr;
-  stream->Release();
+HBITMAP BitmapOf(const ui::Pixels& pixels) {
+  if (pixels.empty()) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;  // rows top to bottom, as the pixels hold them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) return bitmap;
+  // 0x00RRGGBB is a 32-bit DIB's own pixel layout (blue in the lowest byte).
+  std::copy(pixels.rgb.begin(), pixels.rgb.end(), static_cast<std::uint32_t*>(bits));
+  GdiFlush();
   return bitmap;
 }
 
-void PngDecoder::Dispose(void* bitmap) { api_->dispose(static_cast<Gdiplus::GpImage*>(bitmap)); }
-
-HBITMAP PngDecoder::Bitmap(std::string_view png, COLORREF background) {
-  void* bitmap = Decode(png);
-  if (!bitmap) return nullptr;
-  HBITMAP handle = nullptr;
-  const Gdiplus::ARGB argb = 0xFF000000u | (GetRValue(background) << 16) |
-                             (GetGValue(background) << 8) | GetBValue(background);
-  if (api_->toBitmap(static_cast<Gdiplus::GpBitmap*>(bitmap), &handle, argb) != Gdiplus::Ok) {
-    handle = nullptr;
-  }
-  Dispose(bitmap);
-  return handle;
-}
-
-HICON PngDecoder::Icon(std::string_view png) {
-  void* bitmap = Decode(png);
-  if (!bitmap) return nullptr;
-  HICON handle = nullptr;
-  if (api_->toIcon(static_cast<Gdiplus::GpBitmap*>(bitmap), &handle) != Gdiplus::Ok) {
-    handle = nullptr;
-  }
-  Dispose(bitmap);
-  return handle;
+HICON ProgramIcon(int size) {
+  return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                       size, size, LR_DEFAULTCOLOR));
 }
 
 }  // namespace platform::win32

@@ -1,11 +1,10 @@
-// Pictures and icons from the PNG bytes of the registered resources, decoded by GDI+.
+// Pictures and icons without any codec of the system: bitmaps made from plain pixels, the
+// program's icon from its resources, and libraries loaded from the system folder only.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
-#include <string>
-#include <string_view>
+#include "pixels.h"
 
 namespace platform::win32 {
 
@@ -25,30 +24,12 @@ class SystemLibrary {
   ::HMODULE module_ = nullptr;
 };
 
-// Decodes PNG bytes with GDI+, which the session starts when it is first needed and shuts down
-// with the object. Every handle returned belongs to the caller.
-class PngDecoder {
- public:
-  PngDecoder();
-  ~PngDecoder();
-  PngDecoder(const PngDecoder&) = delete;
-  PngDecoder& operator=(const PngDecoder&) = delete;
+// A 32-bit top-down DIB section holding the pixels; nullptr when there are none. The caller
+// deletes it.
+HBITMAP BitmapOf(const ui::Pixels& pixels);
 
-  // A bitmap of the picture laid on `background`; nullptr when the bytes are no picture.
-  HBITMAP Bitmap(std::string_view png, COLORREF background);
-  HICON Icon(std::string_view png);
-
- private:
-  struct Api;
-  bool Start();
-  void* Decode(std::string_view png);  // a GpBitmap*, or nullptr
-  void Dispose(void* bitmap);
-
-  std::unique_ptr<SystemLibrary> library_;  // loaded when the first picture is decoded
-  std::unique_ptr<Api> api_;
-  ULONG_PTR token_ = 0;
-  bool started_ = false;
-  bool failed_ = false;
-};
+// The program's own icon (its first icon resource, which Windows shows for the file too) at
+// `size` pixels square; nullptr when the program has none. The caller destroys it.
+HICON ProgramIcon(int size);
 
 }  // namespace platform::win32

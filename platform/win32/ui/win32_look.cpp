@@ -1,15 +1,34 @@
-// Twips, fonts and colours of the native windows.
+// DPI, fonts and colours of the native windows.
 #include "win32_look.h"
 
 #include <cmath>
+
+#include "platform/ui_layout.h"
 
 namespace platform::win32 {
 
 namespace {
 
-int Scale(int twips, int dpi) {
-  constexpr double kTwipsPerInch = 1440.0;
-  return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, ::DWORD, BOOL, ::DWORD, UINT);
+
+// An entry point of user32 (loaded with every window program), or nullptr on a system without
+// it.
+template <typename Function>
+Function User32Entry(const char* name) {
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+                : nullptr;
+}
+
+int ScreenDpi() {
+  int dpi = ui::kBaseDpi;
+  if (HDC screen = GetDC(nullptr)) {
+    dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi > 0 ? dpi : ui::kBaseDpi;
 }
 
 }  // namespace
@@ -19,12 +38,29 @@ COLORREF ToColorRef(std::uint32_t color) {
   return static_cast<COLORREF>(color & 0x00FFFFFFu);
 }
 
-Look::Look() {
-  if (HDC screen = GetDC(nullptr)) {
-    dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
-    dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+int WindowDpi(HWND window) {
+  static const auto forWindow = User32Entry<GetDpiForWindowFunction>("GetDpiForWindow");
+  if (forWindow && window) {
+    if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
   }
+  return ScreenDpi();
+}
+
+int SystemMetricAtDpi(int index, int dpi) {
+  static const auto forDpi = User32Entry<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
+  if (forDpi) return forDpi(index, static_cast<UINT>(dpi));
+  return MulDiv(GetSystemMetrics(index), dpi, ScreenDpi());
+}
+
+void AdjustFrameAtDpi(RECT& rect, ::DWORD style, ::DWORD exStyle, int dpi) {
+  static const auto forDpi =
+      User32Entry<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+  if (forDpi && forDpi(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
+  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}
+
+int PointsToPixels(double points, int dpi) {
+  return static_cast<int>(std::lround(points * dpi / 72.0));
 }
 
 Look::~Look() {
@@ -32,15 +68,8 @@ Look::~Look() {
   for (const auto& [color, brush] : brushes_) DeleteObject(brush);
 }
 
-int Look::PixelsX(int twips) const { return Scale(twips, dpiX_); }
-int Look::PixelsY(int twips) const { return Scale(twips, dpiY_); }
-
-int Look::PointsToPixels(double points) const {
-  return static_cast<int>(std::lround(points * dpiY_ / 72.0));
-}
-
-HFONT Look::Font(const ui::Font& font) {
-  const int height = PointsToPixels(font.points);
+HFONT Look::Font(const ui::Font& font, int dpi) {
+  const int height = PointsToPixels(font.points, dpi);
   const auto key = std::make_tuple(font.face, height, font.bold);
   if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   // A negative height asks for the character height, which is what a point size measures.

@@ -1,5 +1,5 @@
-// How the model's measures, fonts and colours look on the screen: twips at the screen's DPI,
-// cached fonts and brushes.
+// How the model's measures, fonts and colours look on the screen: the DPI a window is laid out
+// at, fonts at that DPI, cached fonts and brushes.
 #pragma once
 
 #include <windows.h>
@@ -16,26 +16,30 @@ namespace platform::win32 {
 // A COLORREF (0x00BBGGRR) as it stands, or a system colour (high bit set, low byte the index).
 COLORREF ToColorRef(std::uint32_t color);
 
-// Screen measures and the GDI objects every window of the process shares. Fonts and brushes
-// live as long as this object; windows that use them must be destroyed first.
+// The DPI of the window's monitor where the system tells it per window (Windows 10 1607 on);
+// the screen's DPI otherwise. Functions newer than Windows XP are looked up at run time.
+int WindowDpi(HWND window);
+// A system measure (SM_CXICON ...) at `dpi`: the system's own per-DPI answer where it has one,
+// else the system's measure scaled from the screen's DPI.
+int SystemMetricAtDpi(int index, int dpi);
+// The window rectangle around a client rectangle at `dpi`, as AdjustWindowRectEx gives it.
+void AdjustFrameAtDpi(RECT& rect, ::DWORD style, ::DWORD exStyle, int dpi);
+
+int PointsToPixels(double points, int dpi);
+
+// The GDI objects every window of the process shares. Fonts and brushes live as long as this
+// object; windows that use them must be destroyed first.
 class Look {
  public:
-  Look();
+  Look() = default;
   ~Look();
   Look(const Look&) = delete;
   Look& operator=(const Look&) = delete;
 
-  // Twips to pixels at the screen's DPI, rounded to the nearest pixel.
-  int PixelsX(int twips) const;
-  int PixelsY(int twips) const;
-  int PointsToPixels(double points) const;
-
-  HFONT Font(const ui::Font& font);
+  HFONT Font(const ui::Font& font, int dpi);
   HBRUSH Brush(COLORREF color);
 
  private:
-  int dpiX_ = 96;
-  int dpiY_ = 96;
   std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
   std::map<COLORREF, HBRUSH> brushes_;
 };

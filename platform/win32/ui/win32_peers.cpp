@@ -11,32 +11,27 @@
 #include <string_view>
 #include <vector>
 
+#include "pixels.h"
 #include "platform/error.h"
+#include "win32_images.h"
 
 namespace platform::win32 {
 
 namespace {
 
-struct Box {
-  int x, y, w, h;
-};
-
-Box PlaceOf(const ui::ControlDef& def, const Look& look) {
-  return {look.PixelsX(def.left), look.PixelsY(def.top), look.PixelsX(def.width),
-          look.PixelsY(def.height)};
+// What an option button draws before its caption: the circle and the gap, at `dpi`.
+int OptionGlyphWidth(int dpi) {
+  return SystemMetricAtDpi(SM_CXMENUCHECK, dpi) + MulDiv(8, dpi, 96);
 }
 
-const ui::Font& FontOf(const ui::Control& control, const PeerKit& kit) {
-  return control.def().font ? *control.def().font : kit.windowFont;
+const ui::Font* FontOf(const ui::Control& control, const PeerKit& kit) {
+  return control.def().font ? &*control.def().font : &kit.windowFont;
 }
 
-HWND NewControl(const char* windowClass, DWORD style, DWORD exStyle, const Box& box, HWND parent,
-                HFONT font) {
-  HWND handle =
-      CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, box.x, box.y,
-                      box.w, box.h, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (handle && font) SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return handle;
+// A control of no size yet: the backend places it once its window's DPI is known.
+HWND NewControl(const char* windowClass, DWORD style, DWORD exStyle, HWND parent) {
+  return CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                         parent, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 std::string WindowText(HWND handle) {
@@ -44,11 +39,6 @@ std::string WindowText(HWND handle) {
   text.resize(
       static_cast<std::size_t>(GetWindowTextA(handle, text.data(), static_cast<int>(text.size()))));
   return text;
-}
-
-// Applies a caption only when it changed, so that unchanged syncs cost no repaint.
-void SetText(HWND handle, const std::string& text) {
-  if (WindowText(handle) != text) SetWindowTextA(handle, text.c_str());
 }
 
 // Text boxes and rich-text boxes are white unless their row names a colour; the model's
@@ -62,11 +52,9 @@ COLORREF FieldColor(const ui::Control& control) {
 class FramePeer : public ControlPeer {
  public:
   FramePeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl(kFrameClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
-                                        PlaceOf(control.def(), kit.look), parent, nullptr)),
-        look_(kit.look),
-        // A frame's border starts half a text line down, where its caption would sit.
-        borderTop_(kit.look.PointsToPixels(FontOf(control, kit).points) / 2) {}
+      : ControlPeer(control, NewControl(kFrameClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, parent),
+                    kit, nullptr),
+        points_(FontOf(control, kit)->points) {}
 
   void Sync() override {
     SyncState();
@@ -80,15 +68,17 @@ class FramePeer : public ControlPeer {
   void Paint(HDC dc) override {
     RECT area;
     GetClientRect(handle(), &area);
-    FillRect(dc, &area, look_.Brush(color_));
+    FillRect(dc, &area, look().Brush(color_));
     if (!control().def().border) return;
-    area.top += borderTop_;
+    // A frame's border starts half a text line down, where its caption would sit.
+    area.top += PointsToPixels(points_, dpi()) / 2;
     DrawEdge(dc, &area, EDGE_ETCHED, BF_RECT);
   }
 
  private:
-  Look& look_;
-  int borderTop_;
+  void DpiChanged() override { InvalidateRect(handle(), nullptr, TRUE); }
+
+  double points_;
   COLORREF color_ = CLR_INVALID;
 };
 
@@ -97,11 +87,9 @@ class FramePeer : public ControlPeer {
 class LabelPeer : public ControlPeer {
  public:
   LabelPeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl("STATIC", StyleOf(control.def()), 0,
-                                        PlaceOf(control.def(), kit.look), parent,
-                                        kit.look.Font(FontOf(control, kit)))),
-        look_(kit.look),
-        font_(kit.look.Font(FontOf(control, kit))) {}
+      : ControlPeer(control, NewControl("STATIC", StyleOf(control.def()), 0, parent), kit,
+                    FontOf(control, kit)),
+        placer_(kit.placer) {}
 
   void Sync() override {
     SyncState();
@@ -110,7 +98,7 @@ class LabelPeer : public ControlPeer {
     color_ = color;
     if (WindowText(handle()) != control().text()) {
       SetWindowTextA(handle(), control().text().c_str());
-      if (control().def().autoSize) FitToText();
+      placer_.Fit(*this);
     } else if (recolored) {
       InvalidateRect(handle(), nullptr, TRUE);
     }
@@ -119,7 +107,7 @@ class LabelPeer : public ControlPeer {
   HBRUSH Colors(HDC dc) override {
     if (control().def().transparent) SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, color_);
-    return look_.Brush(color_);
+    return look().Brush(color_);
   }
 
  private:
@@ -135,27 +123,7 @@ class LabelPeer : public ControlPeer {
                                        : ToColorRef(control().backColor());
   }
 
-  void FitToText() {
-    RECT box;
-    GetWindowRect(handle(), &box);
-    const bool wraps = control().def().wordWrap;
-    RECT text{0, 0, wraps ? box.right - box.left : 0, 0};
-    HDC dc = GetDC(handle());
-    HGDIOBJ old = SelectObject(dc, font_);
-    DrawTextA(dc, control().text().c_str(), -1, &text,
-              DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : 0));
-    TEXTMETRICA metrics;
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(handle(), dc);
-    const int width = std::max<int>(text.right - text.left, 1);
-    const int height = std::max<int>(text.bottom - text.top, metrics.tmHeight);
-    SetWindowPos(handle(), nullptr, 0, 0, width, height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-
-  Look& look_;
-  HFONT font_;
+  Placer& placer_;
   COLORREF color_ = CLR_INVALID;
 };
 
@@ -165,15 +133,17 @@ class LabelPeer : public ControlPeer {
 class ButtonPeer : public ControlPeer {
  public:
   ButtonPeer(ui::Control& control, HWND parent, PeerKit& kit, DWORD style)
-      : ControlPeer(control,
-                    NewControl("BUTTON", WS_TABSTOP | style, 0, PlaceOf(control.def(), kit.look),
-                               parent, kit.look.Font(FontOf(control, kit)))),
-        look_(kit.look),
-        input_(kit.input) {}
+      : ControlPeer(control, NewControl("BUTTON", WS_TABSTOP | style, 0, parent), kit,
+                    FontOf(control, kit)),
+        input_(kit.input),
+        placer_(kit.placer) {}
 
   void Sync() override {
     SyncState();
-    SetText(handle(), control().text());
+    if (WindowText(handle()) != control().text()) {
+      SetWindowTextA(handle(), control().text().c_str());
+      placer_.Fit(*this);
+    }
     SyncValue();
   }
 
@@ -186,15 +156,15 @@ class ButtonPeer : public ControlPeer {
   HBRUSH Colors(HDC dc) override {
     const COLORREF color = ToColorRef(control().backColor());
     SetBkColor(dc, color);
-    return look_.Brush(color);
+    return look().Brush(color);
   }
 
  protected:
   virtual void SyncValue() {}
 
  private:
-  Look& look_;
   InputSink& input_;
+  Placer& placer_;
 };
 
 class PushButtonPeer : public ButtonPeer {
@@ -231,11 +201,10 @@ class OptionPeer : public ButtonPeer {
 class TextBoxPeer : public ControlPeer {
  public:
   TextBoxPeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl("EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
-                                        control.def().border ? WS_EX_CLIENTEDGE : 0,
-                                        PlaceOf(control.def(), kit.look), parent,
-                                        kit.look.Font(FontOf(control, kit)))),
-        look_(kit.look),
+      : ControlPeer(control,
+                    NewControl("EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
+                               control.def().border ? WS_EX_CLIENTEDGE : 0, parent),
+                    kit, FontOf(control, kit)),
         input_(kit.input) {}
 
   void Sync() override {
@@ -259,11 +228,10 @@ class TextBoxPeer : public ControlPeer {
   HBRUSH Colors(HDC dc) override {
     const COLORREF color = FieldColor(control());
     SetBkColor(dc, color);
-    return look_.Brush(color);
+    return look().Brush(color);
   }
 
  private:
-  Look& look_;
   InputSink& input_;
   bool syncing_ = false;
 };
@@ -273,12 +241,18 @@ class TextBoxPeer : public ControlPeer {
 class DriveListPeer : public ControlPeer {
  public:
   DriveListPeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
-                                        DroppedBox(control, kit.look), parent,
-                                        kit.look.Font(FontOf(control, kit)))),
-        look_(kit.look),
-        input_(kit.input) {
-    FitClosedHeight(kit.look.PixelsY(control.def().height));
+      : ControlPeer(control,
+                    NewControl("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, parent),
+                    kit, FontOf(control, kit)),
+        input_(kit.input) {}
+
+  // A drop-down list's window height includes its open list, of about eight drives.
+  void Place(const ui::PixelBox& box) override {
+    constexpr int kListTwips = 8 * 240;
+    ui::PixelBox dropped = box;
+    dropped.height += ui::TwipsToPixels(kListTwips, dpi());
+    ControlPeer::Place(dropped);
+    FitClosedHeight(box.height);
   }
 
   void Sync() override {
@@ -312,7 +286,7 @@ class DriveListPeer : public ControlPeer {
   HBRUSH Colors(HDC dc) override {
     const COLORREF color = ToColorRef(control().backColor());
     SetBkColor(dc, color);
-    return look_.Brush(color);
+    return look().Brush(color);
   }
 
   bool WantsKey(WPARAM key) const override {
@@ -321,14 +295,6 @@ class DriveListPeer : public ControlPeer {
   }
 
  private:
-  // A drop-down list's window height includes its open list.
-  static Box DroppedBox(const ui::Control& control, const Look& look) {
-    constexpr int kListTwips = 8 * 240;  // about eight drives
-    Box box = PlaceOf(control.def(), look);
-    box.h += look.PixelsY(kListTwips);
-    return box;
-  }
-
   // The closed list is as high as its row says. Windows derives that height from the height of
   // its selection field, which is corrected until the list fits (Wine reads the field back
   // larger than it was set, so each step corrects the last request).
@@ -344,7 +310,6 @@ class DriveListPeer : public ControlPeer {
     }
   }
 
-  Look& look_;
   InputSink& input_;
   std::vector<std::string> items_;
 };
@@ -354,12 +319,13 @@ class DriveListPeer : public ControlPeer {
 class RichTextPeer : public ControlPeer {
  public:
   RichTextPeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl(RICHEDIT_CLASSA,
-                                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                                            ES_AUTOVSCROLL,
-                                        WS_EX_CLIENTEDGE, PlaceOf(control.def(), kit.look), parent,
-                                        kit.look.Font(FontOf(control, kit)))),
-        baseFont_(FontOf(control, kit)) {}
+      : ControlPeer(
+            control,
+            NewControl(RICHEDIT_CLASSA,
+                       WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                       WS_EX_CLIENTEDGE, parent),
+            kit, FontOf(control, kit)),
+        baseFont_(*FontOf(control, kit)) {}
 
   void Sync() override {
     SyncState();
@@ -421,8 +387,7 @@ class RichTextPeer : public ControlPeer {
 class ProgressPeer : public ControlPeer {
  public:
   ProgressPeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl(PROGRESS_CLASSA, 0, 0, PlaceOf(control.def(), kit.look),
-                                        parent, nullptr)) {}
+      : ControlPeer(control, NewControl(PROGRESS_CLASSA, 0, 0, parent), kit, nullptr) {}
 
   void Sync() override {
     SyncState();
@@ -440,14 +405,14 @@ class ProgressPeer : public ControlPeer {
 
 // ----- picture -----
 
+// The picture fills its box, scaled from its pixels with a smooth filter whenever the box takes
+// another size (a DPI change).
 class PicturePeer : public ControlPeer {
  public:
   PicturePeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : ControlPeer(control, NewControl("STATIC", SS_OWNERDRAW, 0, PlaceOf(control.def(), kit.look),
-                                        parent, nullptr)),
-        look_(kit.look),
+      : ControlPeer(control, NewControl("STATIC", SS_OWNERDRAW, 0, parent), kit, nullptr),
         background_(ContainerColor(control)),
-        bitmap_(kit.pictures.Bitmap(ui::ResourceBytes(control.def().text), background_)) {}
+        source_(ui::ReadBitmapFile(ui::ResourceBytes(control.def().text))) {}
 
   ~PicturePeer() override {
     if (bitmap_) DeleteObject(bitmap_);
@@ -455,81 +420,65 @@ class PicturePeer : public ControlPeer {
 
   void Sync() override { SyncState(); }
 
-  // The picture at the top left corner, the container's colour around it.
+  void Place(const ui::PixelBox& box) override {
+    ControlPeer::Place(box);
+    if (bitmap_ && box.width == size_.width && box.height == size_.height) return;
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_ = BitmapOf(ui::Resample(source_, box.width, box.height));
+    size_ = {box.width, box.height};
+    InvalidateRect(handle(), nullptr, FALSE);
+  }
+
   void Draw(const DRAWITEMSTRUCT& item) override {
-    FillRect(item.hDC, &item.rcItem, look_.Brush(background_));
-    if (!bitmap_) return;
-    BITMAP size{};
-    GetObjectA(bitmap_, sizeof size, &size);
+    if (!bitmap_) {
+      FillRect(item.hDC, &item.rcItem, look().Brush(background_));
+      return;
+    }
     HDC memory = CreateCompatibleDC(item.hDC);
     HGDIOBJ old = SelectObject(memory, bitmap_);
-    BitBlt(item.hDC, 0, 0, std::min<int>(size.bmWidth, item.rcItem.right),
-           std::min<int>(size.bmHeight, item.rcItem.bottom), memory, 0, 0, SRCCOPY);
+    BitBlt(item.hDC, 0, 0, size_.width, size_.height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
   }
 
  private:
-  Look& look_;
   COLORREF background_;
-  HBITMAP bitmap_;
+  ui::Pixels source_;
+  HBITMAP bitmap_ = nullptr;
+  ui::TextSize size_;
 };
 
 // ----- line -----
 
+// A line's place is the box its pen covers (ui::TablePlace); it is drawn from its end points
+// at the window's DPI.
 class LinePeer : public ControlPeer {
  public:
   LinePeer(ui::Control& control, HWND parent, PeerKit& kit)
-      : LinePeer(control, parent, kit, Ends(control.def(), kit.look)) {}
+      : ControlPeer(control, NewControl("STATIC", SS_OWNERDRAW, 0, parent), kit, nullptr) {}
 
   void Sync() override { SyncState(); }
 
-  // Straight lines are filled exactly: width pixels below or right of the line, end point
-  // excluded, as the Windows pen draws them.
+  // A straight line fills its whole box, as the Windows pen draws it: width pixels below or
+  // right of the line, end point excluded.
   void Draw(const DRAWITEMSTRUCT& item) override {
-    const COLORREF color = ToColorRef(control().def().lineColor);
-    const int width = Width(control().def());
-    const int x1 = ends_.left - origin_.x, y1 = ends_.top - origin_.y;
-    const int x2 = ends_.right - origin_.x, y2 = ends_.bottom - origin_.y;
-    if (y1 == y2 || x1 == x2) {
-      const RECT fill = y1 == y2 ? RECT{std::min(x1, x2), y1, std::max(x1, x2), y1 + width}
-                                 : RECT{x1, std::min(y1, y2), x1 + width, std::max(y1, y2)};
-      FillRect(item.hDC, &fill, look_.Brush(color));
+    const ui::ControlDef& def = control().def();
+    const COLORREF color = ToColorRef(def.lineColor);
+    if (def.left == def.width || def.top == def.height) {
+      FillRect(item.hDC, &item.rcItem, look().Brush(color));
       return;
     }
-    HPEN pen = CreatePen(PS_SOLID, width, color);
-    HGDIOBJ old = SelectObject(item.hDC, pen);
-    MoveToEx(item.hDC, x1, y1, nullptr);
-    LineTo(item.hDC, x2, y2);
+    const ui::PixelBox box = ui::TablePlace(def, dpi());
+    const int pen = std::max(1, MulDiv(def.lineWidthPixels, dpi(), ui::kBaseDpi));
+    HPEN handle = CreatePen(PS_SOLID, pen, color);
+    HGDIOBJ old = SelectObject(item.hDC, handle);
+    MoveToEx(item.hDC, ui::TwipsToPixels(def.left, dpi()) - box.left,
+             ui::TwipsToPixels(def.top, dpi()) - box.top, nullptr);
+    LineTo(item.hDC, ui::TwipsToPixels(def.width, dpi()) - box.left,
+           ui::TwipsToPixels(def.height, dpi()) - box.top);
     SelectObject(item.hDC, old);
-    DeleteObject(pen);
+    DeleteObject(handle);
   }
-
- private:
-  static int Width(const ui::ControlDef& def) { return std::max(def.lineWidthPixels, 1); }
-
-  // A line's row holds its end points (x1, y1, x2, y2).
-  static RECT Ends(const ui::ControlDef& def, const Look& look) {
-    return {look.PixelsX(def.left), look.PixelsY(def.top), look.PixelsX(def.width),
-            look.PixelsY(def.height)};
-  }
-
-  LinePeer(ui::Control& control, HWND parent, PeerKit& kit, RECT ends)
-      : ControlPeer(control, NewControl("STATIC", SS_OWNERDRAW, 0, Bounds(ends, control.def()),
-                                        parent, nullptr)),
-        look_(kit.look),
-        ends_(ends),
-        origin_{std::min(ends.left, ends.right), std::min(ends.top, ends.bottom)} {}
-
-  static Box Bounds(const RECT& ends, const ui::ControlDef& def) {
-    return {std::min(ends.left, ends.right), std::min(ends.top, ends.bottom),
-            std::abs(ends.right - ends.left) + Width(def),
-            std::abs(ends.bottom - ends.top) + Width(def)};
-  }
-
-  Look& look_;
-  RECT ends_;
-  POINT origin_;
 };
 
 std::unique_ptr<ControlPeer> MakePeer(ui::Control& control, HWND parent, PeerKit& kit) {
@@ -559,6 +508,45 @@ std::unique_ptr<ControlPeer> MakePeer(ui::Control& control, HWND parent, PeerKit
 }
 
 }  // namespace
+
+void ControlPeer::ApplyDpi(int dpi) {
+  dpi_ = dpi;
+  if (modelFont_) {
+    font_ = look_.Font(*modelFont_, dpi);
+    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  DpiChanged();
+}
+
+void ControlPeer::Place(const ui::PixelBox& box) {
+  SetWindowPos(handle_, nullptr, box.left, box.top, box.width, box.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// As the control draws it: a label's lines broken at words (DrawText is what static controls
+// draw with), an option button's one line after its circle; '&' marks an access key in both.
+ui::TextSize ControlPeer::MeasureCaption(int wrapWidth) const {
+  HDC dc = GetDC(handle_);
+  HGDIOBJ old =
+      SelectObject(dc, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  RECT text{0, 0, std::max(wrapWidth, 0), 0};
+  const std::string& caption = control_.text();
+  if (!caption.empty()) {
+    DrawTextA(dc, caption.c_str(), -1, &text,
+              DT_CALCRECT | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+  } else {
+    text.right = 0;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(handle_, dc);
+  ui::TextSize size{
+      static_cast<int>(text.right - text.left),
+      std::max(static_cast<int>(text.bottom - text.top), static_cast<int>(metrics.tmHeight))};
+  if (control_.kind() == ui::Kind::OptionButton) size.width += OptionGlyphWidth(dpi_);
+  return size;
+}
 
 void ControlPeer::SyncState() const {
   const bool visible = (GetWindowLongPtrA(handle_, GWL_STYLE) & WS_VISIBLE) != 0;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/ui.h"
-#include "win32_images.h"
+#include "platform/ui_layout.h"
 #include "win32_look.h"
 
 namespace platform::win32 {
@@ -20,11 +20,21 @@ class InputSink {
   virtual void Deliver(const std::function<void()>& input) = 0;
 };
 
-// What peers share while they are created: the screen's look, the picture decoder, the input.
+class ControlPeer;
+
+// Where a peer whose caption changed asks for its place again (the fit rule at its window's
+// DPI).
+class Placer {
+ public:
+  virtual ~Placer() = default;
+  virtual void Fit(ControlPeer& peer) = 0;
+};
+
+// What peers share while they are created: the fonts and brushes, the input, the placer.
 struct PeerKit {
   Look& look;
-  PngDecoder& pictures;
   InputSink& input;
+  Placer& placer;
   const ui::Font& windowFont;
 };
 
@@ -32,15 +42,25 @@ struct PeerKit {
 // and border and passes its controls' notifications on as the top-level window does.
 inline constexpr char kFrameClass[] = "ZenloFrame";
 
+// A peer is created without a place; the backend gives it its DPI, then its place.
 class ControlPeer {
  public:
-  ControlPeer(ui::Control& control, HWND handle) : control_(control), handle_(handle) {}
+  // `font`: the model's font the control draws its text in, or nullptr for none.
+  ControlPeer(ui::Control& control, HWND handle, PeerKit& kit, const ui::Font* font)
+      : control_(control), handle_(handle), look_(kit.look), modelFont_(font) {}
   virtual ~ControlPeer() = default;
   ControlPeer(const ControlPeer&) = delete;
   ControlPeer& operator=(const ControlPeer&) = delete;
 
   ui::Control& control() const { return control_; }
   HWND handle() const { return handle_; }
+
+  // Takes the font and measures of `dpi`: before the first placing, and at each DPI change.
+  void ApplyDpi(int dpi);
+  // Moves the control to `box` in its parent's client area.
+  virtual void Place(const ui::PixelBox& box);
+  // The room the caption needs with the control's font, for the fit rule (MeasureCaption).
+  ui::TextSize MeasureCaption(int wrapWidth) const;
 
   // Mirrors the model's state on the screen.
   virtual void Sync() = 0;
@@ -62,14 +82,23 @@ class ControlPeer {
  protected:
   // Visible and enabled, which every peer mirrors alike.
   void SyncState() const;
+  // What a peer keeps of its DPI beyond its font.
+  virtual void DpiChanged() {}
+  int dpi() const { return dpi_; }
+  Look& look() const { return look_; }
+  HFONT font() const { return font_; }
 
  private:
   ui::Control& control_;
   HWND handle_;
+  Look& look_;
+  const ui::Font* modelFont_;
+  HFONT font_ = nullptr;
+  int dpi_ = ui::kBaseDpi;
 };
 
 // Creates the native control of a model control inside `parent` (the window or the frame of
-// its container), in its initial state.
+// its container), in its initial state, not yet placed.
 std::unique_ptr<ControlPeer> CreatePeer(ui::Control& control, HWND parent, PeerKit& kit);
 
 // The background colour a control's container shows: the frame's colour, else the window's.
