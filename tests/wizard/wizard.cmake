@@ -12,3 +12,10 @@ target_compile_definitions(frmmain_xvfb_test PRIVATE
   ZENLO_SERVER_EXE="$<TARGET_FILE:zenlo_server>")
 add_dependencies(frmmain_xvfb_test zenlo_server)
 gtest_discover_tests(frmmain_xvfb_test PROPERTIES RUN_SERIAL TRUE)
+
+# The wizard's window on FLTK over the fake machine (skips itself without a display).
+add_executable(frmmain_fltk_test frmmain_fltk_test.cpp)
+target_include_directories(frmmain_fltk_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
+target_link_libraries(frmmain_fltk_test PRIVATE zenlo_wizard zenlo_wizard_resources
+                      zenlo_platform_fake zenlo_ui_fltk zenlo_test_support GTest::gtest_main)
+gtest_discover_tests(frmmain_fltk_test PROPERTIES TIMEOUT 120)

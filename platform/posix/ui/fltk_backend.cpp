@@ -112,7 +112,7 @@ struct Host {
   }
 };
 
-class FltkBackend::Impl : public InputSink {
+class FltkBackend::Impl : public InputSink, public Placer {
  public:
   explicit Impl(int firstShowCommand)
       : previousDispatch_(Fl::event_dispatch()),
@@ -133,6 +133,25 @@ class FltkBackend::Impl : public InputSink {
   }
 
   void Deliver(const std::function<void()>& input) override { shown_.Deliver(input); }
+
+  // The fit rule at the 96 DPI of FLTK's windows; widgets sit in window coordinates, so the
+  // place is offset by the container's origin.
+  void Fit(ControlPeer& peer) override {
+    const ui::Control& control = peer.control();
+    if (!ui::FitsToCaption(control.kind())) return;
+    Host* host = HostOf(control.window());
+    if (!host) return;
+    const ui::PixelBox box = ui::FittedPlace(
+        control, ui::kBaseDpi,
+        [&peer](const ui::Control&, int wrapWidth) { return peer.MeasureCaption(wrapWidth); });
+    int originX = 0, originY = 0;
+    if (const ControlPeer* container =
+            control.container() ? host->PeerOf(*control.container()) : nullptr) {
+      originX = container->widget()->x();
+      originY = container->widget()->y();
+    }
+    peer.widget()->resize(originX + box.left, originY + box.top, box.width, box.height);
+  }
 
   int MessageBox(const std::string& text, const std::string& title, unsigned flags) {
     if (!OpenDisplay()) {
@@ -319,7 +338,7 @@ void FltkBackend::Impl::CreatePeers(Host& host) {
   // Containers first, whatever the order of the layout table.
   std::function<ControlPeer&(ui::Control&)> ensure = [&](ui::Control& control) -> ControlPeer& {
     if (ControlPeer* existing = host.PeerOf(control)) return *existing;
-    PeerPlace place{host.window.get(), 0, 0, &windowFont};
+    PeerPlace place{host.window.get(), 0, 0, &windowFont, this};
     if (ui::Control* container = control.container()) {
       ControlPeer& parent = ensure(*container);
       if (parent.group()) place.parent = parent.group();
@@ -330,6 +349,7 @@ void FltkBackend::Impl::CreatePeers(Host& host) {
     return *host.peers.back();
   };
   for (const auto& control : controls) ensure(*control);
+  for (const auto& peer : host.peers) Fit(*peer);
 }
 
 void FltkBackend::Impl::ApplyIcon(Host& host) {

@@ -34,8 +34,21 @@ struct Box {
 };
 
 Box PlaceOf(const ui::ControlDef& def, const PeerPlace& place) {
-  return {place.originX + TwipsToPixels(def.left), place.originY + TwipsToPixels(def.top),
-          TwipsToPixels(def.width), TwipsToPixels(def.height)};
+  const ui::PixelBox box = ui::TablePlace(def, ui::kBaseDpi);
+  return {place.originX + box.left, place.originY + box.top, box.width, box.height};
+}
+
+// A caption's room in the widget's label font: one line, or broken at words into `wrapWidth`.
+ui::TextSize MeasureLabel(const Fl_Widget& widget, int wrapWidth) {
+  fl_font(widget.labelfont(), widget.labelsize());
+  int width = std::max(wrapWidth, 0), height = 0;
+  const char* label = widget.label();
+  if (label && *label) {
+    fl_measure(label, width, height, 0);
+  } else {
+    width = 0;
+  }
+  return {width, std::max(height, fl_height())};
 }
 
 const ui::Font& FontOf(const ui::Control& control, const PeerPlace& place) {
@@ -131,7 +144,9 @@ class LabelWidget : public LeafWidget<Fl_Box> {
 class LabelPeer : public ControlPeer {
  public:
   LabelPeer(ui::Control& control, const PeerPlace& place)
-      : ControlPeer(control), widget_(new LabelWidget(PlaceOf(control.def(), place))) {
+      : ControlPeer(control),
+        widget_(new LabelWidget(PlaceOf(control.def(), place))),
+        placer_(place.placer) {
     const ui::ControlDef& def = control.def();
     const FltkFont font = ToFltkFont(FontOf(control, place));
     widget_->labelfont(font.face);
@@ -155,9 +170,13 @@ class LabelPeer : public ControlPeer {
     widget_->color(color);
     if (textChanged) {
       widget_->copy_label(label.c_str());
-      if (control().def().autoSize) FitToText();
+      if (placer_) placer_->Fit(*this);
     }
     RepaintArea();
+  }
+
+  ui::TextSize MeasureCaption(int wrapWidth) const override {
+    return MeasureLabel(*widget_, wrapWidth);
   }
 
  private:
@@ -167,15 +186,8 @@ class LabelPeer : public ControlPeer {
     }
   }
 
-  void FitToText() {
-    fl_font(widget_->labelfont(), widget_->labelsize());
-    int w = control().def().wordWrap ? widget_->w() : 0;
-    int h = 0;
-    fl_measure(widget_->label(), w, h);
-    widget_->size(std::max(w, 1), std::max(h, fl_height()));
-  }
-
   Fl_Box* widget_;
+  Placer* placer_;
 };
 
 // ----- push button -----
@@ -278,13 +290,24 @@ class OptionWidget : public LeafWidget<Fl_Round_Button> {
 class OptionPeer : public ClickablePeer<OptionWidget> {
  public:
   OptionPeer(ui::Control& control, const PeerPlace& place, InputSink& input)
-      : ClickablePeer(control, new OptionWidget(PlaceOf(control.def(), place)), place, input) {
+      : ClickablePeer(control, new OptionWidget(PlaceOf(control.def(), place)), place, input),
+        glyphWidth_(GlyphWidth(widget_->h())) {
     widget_->box(FL_FLAT_BOX);
     widget_->selection_color(FL_BLACK);
   }
 
+  // The caption starts after the circle, which FLTK sizes from the button's height.
+  ui::TextSize MeasureCaption(int /*wrapWidth*/) const override {
+    ui::TextSize size = MeasureLabel(*widget_, 0);
+    size.width += glyphWidth_;
+    return size;
+  }
+
  private:
+  static int GlyphWidth(int height) { return height + height / 6 + 2; }
   void SyncValue() override { widget_->value(control().selected() ? 1 : 0); }
+
+  int glyphWidth_;
 };
 
 // ----- text box -----
