@@ -5,8 +5,9 @@
 // Starts PROGRAM, waits for its first visible top-level window to be painted (sampled pixels of
 // the screen differ from what it showed there before the start), reads the program's peak
 // working set, ends it and prints "first_draw=<seconds> peak_kib=<peak working set>".
-#include <psapi.h>
 #include <windows.h>
+// psapi.h needs the types of windows.h before it.
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
