@@ -1,7 +1,7 @@
 // The top level shared by both programs: uncaught failures become the error report.
 #include "ProgramMain.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace zenlo {
 
@@ -20,13 +20,16 @@ std::string ErrorReportText(const std::string& program, const std::exception& er
 
 int ShowErrorReport(platform::ui::Backend* ui, const std::string& title,
                     const std::string& report) {
-  std::cerr << report << "\n";  // kept for scripts, and for a machine without a display
+  // Kept for scripts, and for a machine without a display. C's stdio, not iostreams: the iostreams
+  // would bring the whole locale library into each program (about 700 KB of a 1.2 MB program).
+  std::fprintf(stderr, "%s\n", report.c_str());
   try {
     if (ui)
       platform::ui::ShowMessage(*ui, report, title,
                                 platform::ui::kMbOk | platform::ui::kMbIconHand);
   } catch (const std::exception& error) {
-    std::cerr << title << ": the error report could not be shown: " << error.what() << "\n";
+    std::fprintf(stderr, "%s: the error report could not be shown: %s\n", title.c_str(),
+                 error.what());
   }
   return kExitErrorReport;
 }
