@@ -31,6 +31,10 @@ function(zenlo_release_file_name target result)
   set(${result} ${name}${suffix} PARENT_SCOPE)
 endfunction()
 
+# strip and objcopy write a PE time stamp of their own, SOURCE_DATE_EPOCH when it is set: 0 keeps
+# the linker's (none).
+set(ZENLO_RELEASE_NO_TIME ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0)
+
 # Stripped before the link is added: the link's CRC is of the debug file, which stripping leaves be.
 function(zenlo_release_stripped_copy target result)
   zenlo_release_file_name(${target} file)
@@ -39,23 +43,25 @@ function(zenlo_release_stripped_copy target result)
   add_custom_command(
     OUTPUT ${program} ${debug_file}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZENLO_RELEASE_DIR}/debug
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
-    COMMAND ${CMAKE_STRIP} --strip-all -o ${program} $<TARGET_FILE:${target}>
-    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${debug_file} ${program}
+    COMMAND ${ZENLO_RELEASE_NO_TIME} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}>
+            ${debug_file}
+    COMMAND ${ZENLO_RELEASE_NO_TIME} ${CMAKE_STRIP} --strip-all -o ${program} $<TARGET_FILE:${target}>
+    COMMAND ${ZENLO_RELEASE_NO_TIME} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${debug_file} ${program}
     DEPENDS ${target}
     COMMENT "Release copy of ${file}"
     VERBATIM)
   set(${result} ${program} PARENT_SCOPE)
 endfunction()
 
-# Once every target exists: the two programs and the stand-ins of the demonstration medium.
+# Once every target exists: release-TARGET for each program, release-programs for all of them: the
+# two programs and the stand-ins of the demonstration medium.
 function(zenlo_release_programs)
-  set(copies)
+  add_custom_target(release-programs)
   foreach(target zenlo_setup zenlo_server standin-mdac standin-postinstall standin-dbserver-setup
                  standin-winmysqladmin)
     zenlo_release_stripped_copy(${target} copy)
-    list(APPEND copies ${copy})
+    add_custom_target(release-${target} DEPENDS ${copy})
+    add_dependencies(release-programs release-${target})
   endforeach()
-  add_custom_target(release-programs DEPENDS ${copies})
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zenlo_release_programs)
