@@ -23,6 +23,11 @@ WINE_RUN = os.environ.get("ZENLO_WINE_RUN")
 FAILURE_FOLDER = os.environ.get("ZENLO_E2E_FAILURE_FOLDER")
 
 
+# Filled by Wine's own background services, late on a busy machine: after the test's first look.
+WINE_BACKGROUND_KEY = ("HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION\\"
+                       "NETWORKCARDS")
+
+
 def registry_view(lines):
     """`reg dump` lines as Windows tells values apart: key names without regard to case (under
     Wine the installation adds values to keys the prefix has in its own spelling)."""
@@ -69,7 +74,8 @@ class MachineCase(unittest.TestCase):
 
     def installed_registry(self):
         """The values the programs added to the registry since the test began."""
-        return registry_view(set(self.machine.reg_dump()) - self.registry_before)
+        added = registry_view(set(self.machine.reg_dump()) - self.registry_before)
+        return [line for line in added if not line.startswith(WINE_BACKGROUND_KEY)]
 
     def lay_out_medium(self, name="medium", drive="D:"):
         """A medium in a folder of this test; mapped as `drive`, or seen through Z: when None.
