@@ -425,7 +425,12 @@ def live_processes(variable, describe):
 
 def make_medium(folder, windows=False):
     """Lays out a medium in the new `folder`: of the Linux programs, or with `windows` of the
-    Windows build's (whose bin folder has a make-medium of its own)."""
+    Windows build's (whose bin folder has a make-medium of its own), or with `windows` and
+    ZENLO_E2E_MEDIUM a copy of that medium folder (a release's, from scripts/release)."""
+    given = os.environ.get("ZENLO_E2E_MEDIUM")
+    if windows and given:
+        shutil.copytree(given, folder)
+        return Path(folder)
     options = ["--windows"] if windows else []
     result = subprocess.run([str(bin_folder() / "make-medium"), *options, str(folder)],
                             capture_output=True, text=True)
