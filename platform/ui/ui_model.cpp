@@ -222,32 +222,115 @@ void Window::DropFocusIfUnfit() {
   Changed();
 }
 
-void Window::MoveFocus(int step) {
-  std::vector<Control*> stops;
+std::vector<Control*> Window::OptionGroup(const Control& option) const {
+  std::vector<Control*> group;
   for (Control* control : TabOrder()) {
-    if (control->CanTakeFocus()) {
-      stops.push_back(control);
+    if (control->kind() == Kind::OptionButton && control->container_ == option.container_) {
+      group.push_back(control);
     }
   }
-  if (stops.empty()) return;
-  const int n = static_cast<int>(stops.size());
-  const auto at = std::find(stops.begin(), stops.end(), focus_);
-  const int from = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
-  SetFocus(stops[static_cast<std::size_t>(((from + step) % n + n) % n)]);
+  return group;
+}
+
+Control* Window::GroupStop(const Control& option) const {
+  Control* first = nullptr;
+  for (Control* member : OptionGroup(option)) {
+    if (!member->CanTakeFocus()) continue;
+    if (member->selected()) return member;
+    if (!first) first = member;
+  }
+  return first;
+}
+
+bool Window::IsTabStop(const Control& control) const {
+  if (!control.CanTakeFocus()) return false;
+  return control.kind() != Kind::OptionButton || GroupStop(control) == &control;
+}
+
+void Window::MoveFocus(int step) {
+  const std::vector<Control*> order = TabOrder();
+  const int n = static_cast<int>(order.size());
+  const auto at = std::find(order.begin(), order.end(), focus_);
+  // From no focus, Tab starts at the first control and Shift+Tab at the last.
+  const int from = at == order.end() ? (step > 0 ? -1 : n) : static_cast<int>(at - order.begin());
+  for (int i = 1; i <= n; ++i) {
+    Control* next = order[static_cast<std::size_t>(((from + step * i) % n + n) % n)];
+    if (IsTabStop(*next)) {
+      SetFocus(next);
+      return;
+    }
+  }
+}
+
+namespace {
+
+constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+
+// The step of an arrow key within a group; 0 for any other key.
+int ArrowStep(int keyCode) {
+  switch (keyCode) {
+    case kKeyLeft:
+    case kKeyUp:
+      return -1;
+    case kKeyRight:
+    case kKeyDown:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool Window::PressArrow(int keyCode) {
+  const int step = ArrowStep(keyCode);
+  if (step == 0) return false;
+  if (!focus_ || focus_->kind() == Kind::PushButton) return true;
+  if (focus_->kind() != Kind::OptionButton) return false;
+  std::vector<Control*> choices = OptionGroup(*focus_);
+  std::erase_if(choices, [](const Control* c) { return !c->CanTakeFocus(); });
+  const auto at = std::find(choices.begin(), choices.end(), focus_);
+  if (at == choices.end()) return true;
+  const int n = static_cast<int>(choices.size());
+  Control* next = choices[static_cast<std::size_t>(((at - choices.begin() + step) % n + n) % n)];
+  if (next == focus_ && next->selected()) return true;
+  next->SetFocus();
+  next->Click();
+  return true;
 }
 
 bool Window::PressAccessKey(char letter) {
+  std::vector<Control*> matches;
   for (const auto& control : controls_) {
     const Kind kind = control->kind();
-    if ((kind != Kind::PushButton && kind != Kind::OptionButton) ||
-        AccessKey(control->text()) != letter || !control->enabled() || !control->IsShown()) {
-      continue;
+    if ((kind == Kind::PushButton || kind == Kind::OptionButton) &&
+        AccessKey(control->text()) == letter && control->enabled() && control->IsShown()) {
+      matches.push_back(control.get());
     }
-    if (kind == Kind::OptionButton) control->SetFocus();
-    control->Click();
+  }
+  if (matches.empty()) return false;
+  if (matches.size() == 1) {
+    Control& only = *matches.front();
+    if (only.kind() == Kind::OptionButton) only.SetFocus();
+    only.Click();
     return true;
   }
-  return false;
+  // A shared key only moves the focus, so that the person sees which control it reached
+  // before pressing it.
+  const auto byTabIndex = [](const Control* a, const Control* b) {
+    return a->def().tabIndex < b->def().tabIndex;
+  };
+  std::stable_sort(matches.begin(), matches.end(), byTabIndex);
+  auto next = std::find(matches.begin(), matches.end(), focus_);
+  if (next != matches.end()) {
+    ++next;
+  } else if (focus_) {
+    next = std::upper_bound(matches.begin(), matches.end(), focus_, byTabIndex);
+  } else {
+    next = matches.begin();
+  }
+  SetFocus(next == matches.end() ? matches.front() : *next);
+  return true;
 }
 
 void Window::KeyDown(int keyCode) {

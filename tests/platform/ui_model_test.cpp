@@ -299,6 +299,173 @@ TEST(UiModel, AccessKeysPressEnabledShownButtons) {
   EXPECT_EQ(counter.clicks["CmdBack"], 0);
 }
 
+// A control of the keyboard order, with its caption.
+ControlDef Keyed(std::string name, Kind kind, int tab, std::string text = {},
+                 std::string container = {}) {
+  ControlDef def = Def(std::move(name), kind, std::move(container));
+  def.tabIndex = tab;
+  def.text = std::move(text);
+  return def;
+}
+
+// Two option groups (the options of one frame are one group) between other stops.
+std::vector<ControlDef> GroupsLayout() {
+  return {Keyed("CmdNext", Kind::PushButton, 0),
+          Keyed("Txt", Kind::TextBox, 1),
+          Keyed("Fra1", Kind::Frame, -1),
+          Keyed("OptB", Kind::OptionButton, 3, "", "Fra1"),
+          Keyed("OptA", Kind::OptionButton, 2, "", "Fra1"),
+          Keyed("OptE", Kind::OptionButton, 4, "", "Fra1"),
+          Keyed("Fra2", Kind::Frame, -1),
+          Keyed("OptC", Kind::OptionButton, 5, "", "Fra2"),
+          Keyed("OptD", Kind::OptionButton, 6, "", "Fra2"),
+          Keyed("CmdEnd", Kind::PushButton, 7)};
+}
+
+TEST(UiModel, AnOptionGroupIsOneTabStopItsSelectedOption) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> selected, disabled, hidden;
+    const char* from;  // nullptr: no focus
+    int step;
+    const char* to;
+  };
+  const Row rows[] = {
+      {"none selected: the first in keyboard order", {}, {}, {}, "Txt", 1, "OptA"},
+      {"the selected one", {"OptB"}, {}, {}, "Txt", 1, "OptB"},
+      {"from the group to the next group", {"OptB", "OptD"}, {}, {}, "OptB", 1, "OptD"},
+      {"backwards into a group", {"OptB"}, {}, {}, "CmdEnd", -1, "OptC"},
+      {"backwards out of a group", {"OptB"}, {}, {}, "OptB", -1, "Txt"},
+      {"from an option that is not the stop", {"OptA"}, {}, {}, "OptB", 1, "OptC"},
+      {"the selected one disabled: the first that can", {"OptA"}, {"OptA"}, {}, "Txt", 1, "OptB"},
+      {"a hidden group is passed over", {}, {}, {"Fra2"}, "OptA", 1, "CmdEnd"},
+      {"a whole group disabled", {}, {"OptA", "OptB", "OptE"}, {}, "Txt", 1, "OptC"},
+      {"no focus, backwards", {"OptD"}, {}, {}, nullptr, -1, "CmdEnd"},
+      {"wrapping", {"OptD"}, {}, {}, "CmdEnd", 1, "CmdNext"},
+  };
+  NullBackend backend;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Window window(backend, {}, GroupsLayout());
+    for (const char* name : row.selected) window[name].Select();
+    for (const char* name : row.disabled) window[name].SetEnabled(false);
+    for (const char* name : row.hidden) window[name].SetVisible(false);
+    window.SetFocus(row.from ? &window[row.from] : nullptr);
+    window.MoveFocus(row.step);
+    ASSERT_NE(window.focus(), nullptr);
+    EXPECT_EQ(window.focus()->name(), row.to);
+  }
+}
+
+TEST(UiModel, ArrowsMoveTheChoiceWithinTheGroupAsAClickDoes) {
+  constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  struct Row {
+    const char* what;
+    const char* from;
+    int key;
+    const char* disabled;  // nullptr: none
+    bool used;             // the arrow is the window's
+    const char* to;        // the focus afterwards, selected and clicked; nullptr: nothing changes
+  };
+  const Row rows[] = {
+      {"Down: the next", "OptA", kDown, nullptr, true, "OptB"},
+      {"Right: the next", "OptA", kRight, nullptr, true, "OptB"},
+      {"Down wraps within the group", "OptE", kDown, nullptr, true, "OptA"},
+      {"Up: the previous, wrapping", "OptA", kUp, nullptr, true, "OptE"},
+      {"Left: the previous", "OptD", kLeft, nullptr, true, "OptC"},
+      {"a disabled option is passed over", "OptA", kDown, "OptB", true, "OptE"},
+      {"the selected option alone in its group: nothing", "OptC", kDown, "OptD", true, nullptr},
+      {"a push button: nothing", "CmdNext", kDown, nullptr, true, nullptr},
+      {"a text box keeps its arrows", "Txt", kDown, nullptr, false, nullptr},
+      {"not an arrow", "OptA", 'A', nullptr, false, nullptr},
+  };
+  NullBackend backend;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Window window(backend, {}, GroupsLayout());
+    window["OptA"].Select();
+    window["OptC"].Select();
+    if (row.disabled) window[row.disabled].SetEnabled(false);
+    window.SetFocus(&window[row.from]);
+    ClickCounter counter(window);
+    EXPECT_EQ(window.PressArrow(row.key), row.used);
+    const char* focus = row.to ? row.to : row.from;
+    EXPECT_EQ(window.focus()->name(), focus);
+    if (row.to) {
+      EXPECT_TRUE(window[row.to].selected());
+      EXPECT_EQ(counter.clicks, (std::map<std::string, int>{{row.to, 1}}));
+    } else {
+      EXPECT_TRUE(counter.clicks.empty());
+    }
+    EXPECT_EQ(window["OptA"].selected() + window["OptB"].selected() + window["OptE"].selected(), 1)
+        << "one per group";
+  }
+}
+
+TEST(UiModel, AnUnselectedOptionAloneInItsGroupIsSelectedByAnArrow) {
+  NullBackend backend;
+  Window window(backend, {}, GroupsLayout());
+  window["OptD"].SetEnabled(false);
+  window.SetFocus(&window["OptC"]);
+  ClickCounter counter(window);
+  EXPECT_TRUE(window.PressArrow(40));
+  EXPECT_TRUE(window["OptC"].selected());
+  EXPECT_EQ(counter.clicks["OptC"], 1);
+}
+
+// The setup-information page's keys: "&Cancel" and "&Custom" share their letter.
+TEST(UiModel, ASharedAccessKeyMovesTheFocusAndAUniqueOnePresses) {
+  const std::vector<ControlDef> layout = {
+      Keyed("CmdNext", Kind::PushButton, 0, "&Next >"),
+      Keyed("CmdCancel", Kind::PushButton, 2, "&Cancel"),
+      Keyed("Fra", Kind::Frame, -1),
+      Keyed("Txt", Kind::TextBox, 6, "", "Fra"),
+      Keyed("OptCustom", Kind::OptionButton, 9, "&Custom", "Fra"),
+      Keyed("OptDefault", Kind::OptionButton, 8, "&Default", "Fra"),
+  };
+  struct Row {
+    const char* what;
+    const char* from;      // nullptr: no focus
+    const char* disabled;  // nullptr: none
+    const char* hidden;    // nullptr: none
+    std::vector<const char*> focusAfterEachPress;
+    const char* clicked;  // nullptr: none
+  };
+  const Row rows[] = {
+      {"after the text box",
+       "Txt",
+       nullptr,
+       nullptr,
+       {"OptCustom", "CmdCancel", "OptCustom"},
+       nullptr},
+      {"after Next", "CmdNext", nullptr, nullptr, {"CmdCancel", "OptCustom", "CmdCancel"}, nullptr},
+      {"from no focus", nullptr, nullptr, nullptr, {"CmdCancel", "OptCustom"}, nullptr},
+      {"after the last", "OptCustom", nullptr, nullptr, {"CmdCancel"}, nullptr},
+      {"the other disabled: pressed", "Txt", "OptCustom", nullptr, {"Txt"}, "CmdCancel"},
+      {"the other hidden: pressed", "Txt", nullptr, "Fra", {nullptr}, "CmdCancel"},
+  };
+  NullBackend backend;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Window window(backend, {}, layout);
+    window["OptDefault"].Select();
+    window.SetFocus(row.from ? &window[row.from] : nullptr);
+    if (row.disabled) window[row.disabled].SetEnabled(false);
+    if (row.hidden) window[row.hidden].SetVisible(false);
+    ClickCounter counter(window);
+    for (const char* expected : row.focusAfterEachPress) {
+      EXPECT_TRUE(window.PressAccessKey('C'));
+      EXPECT_EQ(window.focus() ? window.focus()->name() : "none", expected ? expected : "none");
+    }
+    EXPECT_TRUE(window["OptDefault"].selected()) << "a shared key selects nothing";
+    if (row.clicked) {
+      EXPECT_EQ(counter.clicks, (std::map<std::string, int>{{row.clicked, 1}}));
+    } else {
+      EXPECT_TRUE(counter.clicks.empty());
+    }
+  }
+}
+
 class UiJournal : public testing::Test {
  protected:
   void SetUp() override {

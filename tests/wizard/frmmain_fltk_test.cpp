@@ -1,20 +1,25 @@
 // The wizard's window on FLTK over the fake machine: every page whole at the 96 DPI that FLTK
-// windows are drawn at, as the native windows are at every DPI.
+// windows are drawn at, as the native windows are at every DPI; its dialog keys, typed through
+// the X server as a person would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FrmMain.h"
 #include "ModZenlo.h"
 #include "WizardResources.h"
+#include "dialog_keys_walk.h"
 #include "fake_machine_on_screen.h"
 #include "layout_checks.h"
 #include "platform/ui_layout.h"
 #include "ui/fltk_backend.h"
 #include "ui_display_helpers.h"
 // Last: the X headers that FLTK brings define names such as Bool.
+#include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
 #include <FL/fl_draw.H>
 
@@ -78,6 +83,51 @@ TEST(WizardOnFltk, EveryPageIsWholeAt96Dpi) {
     if (page < 3) window["CmdNext"].Click();
   }
   window.Close();
+}
+
+class WizardKeysOnFltk : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterWizardResources(); }
+
+  void SetUp() override {
+    if (const char* missing = platform::test::DisplayMissing()) GTEST_SKIP() << missing;
+    machine_.fake.argumentText = kStartSwitch;
+    machine_.fake.programFolder = "D:\\";
+    machine_.fake.AddDrive('D');
+    ASSERT_TRUE(form_.Load());
+    form_.Show();
+  }
+
+  // Types the key into the window and processes events until `done` holds, or a deadline that
+  // a lost key reaches.
+  bool Type(const char* key, const std::function<bool()>& done) {
+    platform::test::Typist typist(form_.window().caption(), key);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      machine_.windows.ProcessPendingEvents();
+    }
+    return true;
+  }
+
+  FakeMachineOnFltk machine_;
+  ModZenlo settings_;
+  modRegistry registry_{machine_.fake.registry()};
+  FrmMain form_{machine_, settings_, registry_};
+};
+
+TEST_F(WizardKeysOnFltk, DialogKeysMoveTheFocusAndTheChoicesAsInTheSystemsDialogs) {
+  bool cancelPressed = false;
+  form_.window()["CmdCancel"].onClick = [&] { cancelPressed = true; };
+  for (const zenlo::testing::KeyStep& step : zenlo::testing::kDialogKeysWalk) {
+    SCOPED_TRACE(std::string(step.key) + " to " + (step.focus ? step.focus : "none"));
+    ASSERT_TRUE(Type(step.key, [&] { return Mismatch(form_, step).empty(); }))
+        << Mismatch(form_, step);
+    if (step.focus) {
+      EXPECT_EQ(Fl::focus(), machine_.windows.WidgetOf(form_.window()[step.focus]));
+    }
+  }
+  EXPECT_FALSE(cancelPressed);
 }
 
 }  // namespace

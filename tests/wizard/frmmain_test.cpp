@@ -325,6 +325,69 @@ TEST(FrmMainTest, HelpThatCannotStartTheViewerReportsItAndTheWizardStays) {
   w.ExpectPage(3);
 }
 
+std::string FocusName(ui::Window& window) {
+  return window.focus() ? window.focus()->name() : "none";
+}
+
+// The keys of the window's own dialogs on the wizard's layout: each option group one Tab stop,
+// the arrows moving the choice as a click does.
+TEST(FrmMainTest, TheLicenseChoiceIsOneTabStopMovedByTheArrows) {
+  constexpr int kUp = 38, kDown = 40;
+  Wizard w;
+  w.LoadAndShow();
+  w.Do({Act::Enter});  // page 1: Next is disabled and the focus with no control
+  std::vector<std::string> stops;
+  for (int i = 0; i < 6; ++i) {
+    w.window().MoveFocus(1);
+    stops.push_back(FocusName(w.window()));
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"CmdBack", "CmdCancel", "CmdHelp", "OptLicenseReject",
+                                             "TxtLicense", "CmdBack"}));
+
+  struct Step {
+    int key;
+    const char* selected;
+    bool nextEnabled;
+  };
+  w.Ctl("OptLicenseReject").SetFocus();
+  for (const Step& step :
+       {Step{kUp, "OptLicenseAccept", true}, Step{kDown, "OptLicenseReject", false},
+        Step{kDown, "OptLicenseAccept", true}}) {
+    SCOPED_TRACE(step.selected);
+    EXPECT_TRUE(w.window().PressArrow(step.key));
+    EXPECT_EQ(FocusName(w.window()), step.selected);
+    EXPECT_TRUE(w.Ctl(step.selected).selected());
+    EXPECT_EQ(w.Ctl("CmdNext").enabled(), step.nextEnabled);
+  }
+  w.Do({Act::Enter});
+  w.ExpectPage(2);
+}
+
+TEST(FrmMainTest, AltCOnTheSetupInformationPageGoesToCustomThenCancel) {
+  Wizard w;
+  w.LoadAndShow();
+  w.Do({Act::Next, Act::Accept, Act::Next});
+  w.Ctl("TxtUserName").SetFocus();
+  for (const char* expected : {"OptInstallCustom", "CmdCancel", "OptInstallCustom"}) {
+    EXPECT_TRUE(w.window().PressAccessKey('C'));
+    EXPECT_EQ(FocusName(w.window()), expected);
+  }
+  EXPECT_TRUE(w.fake.fakeUi().boxes.empty()) << "Cancel was pressed";
+  EXPECT_TRUE(w.Ctl("OptInstallDefault").selected());
+  EXPECT_FALSE(w.Ctl("Drive1").enabled());
+
+  // The arrows choose: Default to Custom, whose choice hands the focus to the drive list.
+  EXPECT_TRUE(w.window().PressAccessKey('D'));
+  EXPECT_EQ(FocusName(w.window()), "OptInstallDefault");
+  EXPECT_TRUE(w.window().PressArrow(40));
+  EXPECT_TRUE(w.Ctl("OptInstallCustom").selected());
+  EXPECT_TRUE(w.Ctl("Drive1").enabled());
+  EXPECT_EQ(FocusName(w.window()), "Drive1");
+  w.window().MoveFocus(-1);
+  EXPECT_EQ(FocusName(w.window()), "OptInstallCustom") << "the group's stop is its choice";
+  w.ExpectPage(2);
+}
+
 TEST(FrmMainTest, CancelAnsweredNoChangesNothing) {
   Wizard w;
   w.LoadAndShow();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "FrmMainLayout.h"
 #include "ModZenlo.h"
 #include "WizardResources.h"
+#include "dialog_keys_walk.h"
 #include "fake_machine_on_screen.h"
 #include "layout_checks.h"
 #include "platform/ui_layout.h"
@@ -283,6 +285,33 @@ TEST_F(WizardOnNativeControls, ADpiChangeLaysTheWindowOutAgain) {
     zenlo::testing::ExpectPageWhole(ShownPage(dpi), dpi);
     if (page < 3) Next();
   }
+}
+
+// Presses a key of the walk as a keyboard gives it.
+void Press(const std::string& key) {
+  if (key == "shift+Tab") return Chord({VK_SHIFT, VK_TAB});
+  if (key == "alt+c") return Chord({VK_MENU, 'C'});
+  const std::map<std::string, WORD> single = {{"Return", VK_RETURN},
+                                              {"Tab", VK_TAB},
+                                              {"Up", VK_UP},
+                                              {"Down", VK_DOWN},
+                                              {"Right", VK_RIGHT}};
+  Chord({single.at(key)});
+}
+
+// The system's dialog keys stay out of the way: the model's rules hold on native controls too.
+TEST_F(WizardOnNativeControls, DialogKeysMoveTheFocusAndTheChoicesAsInTheSystemsDialogs) {
+  bool cancelPressed = false;
+  form_.window()["CmdCancel"].onClick = [&] { cancelPressed = true; };
+  for (const zenlo::testing::KeyStep& step : zenlo::testing::kDialogKeysWalk) {
+    SCOPED_TRACE(std::string(step.key) + " to " + (step.focus ? step.focus : "none"));
+    Press(step.key);
+    ASSERT_TRUE(PumpUntil([&] { return Mismatch(form_, step).empty(); })) << Mismatch(form_, step);
+    if (step.focus) {
+      EXPECT_EQ(GetFocus(), Handle(step.focus));
+    }
+  }
+  EXPECT_FALSE(cancelPressed);
 }
 
 }  // namespace

@@ -224,11 +224,25 @@ class Window {
   void SetFocus(Control* control);
   // The controls in keyboard order (tab index ascending).
   std::vector<Control*> TabOrder() const;
-  // Tab (step 1) and Shift+Tab (step -1): the focus goes to the next control in keyboard order
-  // that can take it (TakesFocus, enabled and shown), wrapping around.
+  // Whether Tab stops at the control: it can take the focus (TakesFocus, enabled and shown) and,
+  // for an option button, it stands for its group. The option buttons of one container are one
+  // group and one stop: the selected one, or the first in keyboard order when none is selected
+  // (or the selected one cannot take the focus).
+  bool IsTabStop(const Control& control) const;
+  // Tab (step 1) and Shift+Tab (step -1): the focus goes to the next tab stop in keyboard order
+  // after the focused control, wrapping around.
   void MoveFocus(int step);
-  // Alt with a letter (upper case): clicks the enabled, shown push or option button whose
-  // caption has that access key; an option button takes the focus too. False when none has it.
+  // An arrow key (virtual-key code). On an option button, Up and Left (step -1), Down and Right
+  // (step 1) move the focus to the previous or next option of its group that can take it,
+  // wrapping around, and select it as a click of the user does. True when the arrow is the
+  // window's: the focus is on an option or push button (where it does nothing else) or nowhere;
+  // false for any other key, and where the focused control uses the arrows itself (text boxes,
+  // lists).
+  bool PressArrow(int keyCode);
+  // Alt with a letter (upper case), among the enabled, shown push and option buttons whose
+  // caption has that access key. When one has it, it is clicked (an option button takes the
+  // focus too). When several have it, the focus moves to the next of them in keyboard order
+  // after the focused control, wrapping around, and nothing is pressed. False when none has it.
   bool PressAccessKey(char letter);
 
   std::function<void(int keyCode)> onKeyDown;
@@ -242,6 +256,9 @@ class Window {
   friend class Control;
   void Changed();
   Control* DefaultButton() const;
+  // The option buttons of the control's container, in keyboard order.
+  std::vector<Control*> OptionGroup(const Control& option) const;
+  Control* GroupStop(const Control& option) const;
   // Called after a control's enabled or visible state changed.
   void DropFocusIfUnfit();
 

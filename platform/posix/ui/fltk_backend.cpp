@@ -247,8 +247,8 @@ class FltkBackend::Impl : public InputSink, public Placer {
     return handled;
   }
 
-  // Key preview. Returns true when the window used the key (Tab, Enter, Alt with an access
-  // key); every key reaches KeyDown first either way.
+  // Key preview. Returns true when the window used the key (Tab, Enter, the arrows of an option
+  // group, Alt with an access key); every key reaches KeyDown first either way.
   bool PreviewKey(Host& host) {
     ui::Window& model = *host.model;
     const int key = Fl::event_key();
@@ -264,6 +264,11 @@ class FltkBackend::Impl : public InputSink, public Placer {
     if (key == FL_Enter || key == FL_KP_Enter) {
       Deliver([&model] { model.PressEnter(); });  // the model knows which button takes it
       return true;
+    }
+    if (!(state & (FL_CTRL | FL_ALT | FL_META))) {
+      bool used = false;  // FLTK would move the focus by its own rules with an unused arrow
+      Deliver([&] { used = model.PressArrow(code); });
+      if (used) return true;
     }
     if ((state & FL_ALT) && code != 0) {
       bool pressed = false;

@@ -212,8 +212,9 @@ class Win32Backend::Impl : public InputSink, public Placer {
     return nullptr;
   }
 
-  // Key preview. Returns true when the window used the key (Tab, Enter, Alt with an access
-  // key); every key reaches KeyDown first either way.
+  // Key preview. Returns true when the window used the key (Tab, Enter, the arrows of an option
+  // group, Alt with an access key); every key reaches KeyDown first either way. The system's
+  // dialog keys (IsDialogMessage) stay out: the model's rules are the window's.
   bool PreviewKey(const MSG& message) {
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
     Host* host = HostOfHandle(message.hwnd);
@@ -235,6 +236,11 @@ class Win32Backend::Impl : public InputSink, public Placer {
     if (key == VK_RETURN && !alt) {
       Deliver([&model] { model.PressEnter(); });
       return true;
+    }
+    if (!alt && !ctrl) {
+      bool used = false;
+      Deliver([&model, &used, key] { used = model.PressArrow(key); });
+      if (used) return true;
     }
     const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
     if (!alt || ctrl || !letterOrDigit) return false;
@@ -266,7 +272,11 @@ class Win32Backend::Impl : public InputSink, public Placer {
     const ui::Control* focus = host.model->focus();
     const ControlPeer* peer = focus ? host.PeerOf(*focus) : nullptr;
     if (peer && CanTakeFocus(peer->handle())) {
-      if (GetFocus() != peer->handle()) SetFocus(peer->handle());
+      if (GetFocus() != peer->handle()) {
+        givingFocus_ = true;
+        SetFocus(peer->handle());
+        givingFocus_ = false;
+      }
     } else {
       KeepFocus(host);
     }
@@ -292,6 +302,7 @@ class Win32Backend::Impl : public InputSink, public Placer {
   }
 
   std::optional<int> firstShowCommand_;  // taken by the first window shown
+  bool givingFocus_ = false;             // while the model's focus is handed to a control
   // Declared before the hosts: fonts, brushes and the libraries outlive every window.
   Look look_;
   std::unique_ptr<SystemLibrary> richEdit_;
@@ -314,7 +325,11 @@ bool Win32Backend::Impl::HandleMessage(Host& host, HWND handle, UINT message, WP
   switch (message) {
     case WM_COMMAND:
       if (ControlPeer* peer = host.PeerOf(reinterpret_cast<HWND>(lParam))) {
-        peer->Notify(HIWORD(wParam));
+        // An option button reports a click when it gets the focus from the keyboard; the focus
+        // that the model gives selects nothing, since the model decides what is selected.
+        const bool focusClick = givingFocus_ && HIWORD(wParam) == BN_CLICKED &&
+                                peer->control().kind() == ui::Kind::OptionButton;
+        if (!focusClick) peer->Notify(HIWORD(wParam));
         return true;
       }
       return false;
