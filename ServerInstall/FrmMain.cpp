@@ -55,37 +55,23 @@ FrmMain::FrmMain(platform::Platform& platform, ModZenlo& settings, modRegistry& 
 }
 
 void FrmMain::ConnectEvents() {
-  Ctl("CmdNext").onClick = Guarded(&FrmMain::Next);
-  Ctl("CmdBack").onClick = Guarded(&FrmMain::Back);
-  Ctl("CmdCancel").onClick = Guarded(&FrmMain::Cancel);
-  Ctl("CmdHelp").onClick = Guarded(&FrmMain::Help);
-  Ctl("OptInstallDefault").onClick = Guarded(&FrmMain::DefaultDriveChoice);
-  Ctl("OptInstallCustom").onClick = Guarded(&FrmMain::CustomDriveChoice);
-  Ctl("OptLicenseAccept").onClick = Guarded(&FrmMain::LicenseAccepted);
-  Ctl("OptLicenseReject").onClick = Guarded(&FrmMain::LicenseRejected);
-  const auto help = Guarded(&FrmMain::Help);
+  Ctl("CmdNext").onClick = Handler(&FrmMain::Next);
+  Ctl("CmdBack").onClick = Handler(&FrmMain::Back);
+  Ctl("CmdCancel").onClick = Handler(&FrmMain::Cancel);
+  Ctl("CmdHelp").onClick = Handler(&FrmMain::Help);
+  Ctl("OptInstallDefault").onClick = Handler(&FrmMain::DefaultDriveChoice);
+  Ctl("OptInstallCustom").onClick = Handler(&FrmMain::CustomDriveChoice);
+  Ctl("OptLicenseAccept").onClick = Handler(&FrmMain::LicenseAccepted);
+  Ctl("OptLicenseReject").onClick = Handler(&FrmMain::LicenseRejected);
+  const auto help = Handler(&FrmMain::Help);
   window_.onKeyDown = [help](int keyCode) {
     if (keyCode == ui::kKeyF1) help();
   };
   window_.onCloseRequest = [this] { return CloseRequested(); };
 }
 
-std::function<void()> FrmMain::Guarded(void (FrmMain::*handler)()) {
-  return [this, handler] {
-    try {
-      (this->*handler)();
-    } catch (...) {
-      // During the installation a handler runs inside its event processing, which passes the
-      // failure on: the installation stops at that step, as it does for a failure of its own.
-      if (installing_) throw;
-      if (!failure_) failure_ = std::current_exception();
-      window_.Close();
-    }
-  };
-}
-
-void FrmMain::RethrowFailure() const {
-  if (failure_) std::rethrow_exception(failure_);
+std::function<void()> FrmMain::Handler(void (FrmMain::*handler)()) {
+  return [this, handler] { (this->*handler)(); };
 }
 
 ui::Control& FrmMain::Page(int index) { return window_[PageName(index)]; }
@@ -103,7 +89,6 @@ bool FrmMain::Load() {
   Page(0).SetVisible(true);
   Ctl("Drive1").SetItems(DriveItems(platform_.files().GetLogicalDrives()));
   Ctl("OptInstallDefault").Select();
-  RethrowFailure();  // the drive choice ran as an event handler: a machine without drive C:
   for (int index = 1; index <= kLastPage; ++index) Page(index).SetVisible(false);
   Ctl("TxtUserName").SetText(ProperCase(QueryUserName(platform_.sysinfo())));
   Ctl("TxtOrganization").SetText(ProperCase(QueryComputerName(platform_.sysinfo())));
@@ -208,9 +193,12 @@ int RunWizard(platform::Platform& platform) {
   FrmMain form(platform, settings, registry);
   if (!form.Load()) return kExitGate;
   form.Show();
-  platform.ui().Run();
-  form.RethrowFailure();
-  return form.finished() ? kExitNormal : kExitDeclined;
+  // A failure is reported while the window still stands: the box is the window's own, and the
+  // window goes only once the box is closed.
+  return RunGuarded(platform, kProgramTitle, [&form](platform::Platform& shown) {
+    shown.ui().Run();
+    return form.finished() ? kExitNormal : kExitDeclined;
+  });
 }
 
 }  // namespace zenlo

@@ -1,7 +1,6 @@
 // The wizard window: start-switch gate, four pages, navigation, Help, Cancel and Finish.
 #pragma once
 
-#include <exception>
 #include <functional>
 
 #include "ModZenlo.h"
@@ -27,17 +26,14 @@ class FrmMain {
   int pageIndex() const { return pageIndex_; }
   // True once the Finish action has run to its end.
   bool finished() const { return finished_; }
-  // A failure that ended an event handler closes the window; the program's top level rethrows
-  // it here so that it becomes the error report.
-  void RethrowFailure() const;
 
  private:
   platform::ui::Control& Ctl(const char* name) { return window_[name]; }
   platform::ui::Control& Page(int index);
-  // Event handlers run through this, since the toolkit that calls them cannot carry exceptions:
-  // a failure closes the window and waits for RethrowFailure. While the installation runs, the
-  // failure is passed on to the installation's event processing instead.
-  std::function<void()> Guarded(void (FrmMain::*handler)());
+  // An event handler. A failure leaves through the event processing that delivered the input
+  // (the window's loop, or the installation's own event processing, where it stops the
+  // installation at that step), with the window still shown.
+  std::function<void()> Handler(void (FrmMain::*handler)());
   void ConnectEvents();
 
   void Next();
@@ -62,11 +58,11 @@ class FrmMain {
   int pageIndex_ = 0;
   bool installing_ = false;
   bool finished_ = false;
-  std::exception_ptr failure_;
 };
 
 // The program's body: the gate, the window and its event loop. Returns the exit status
-// (kExitNormal after Finish, kExitDeclined after Cancel or the close box, kExitGate).
+// (kExitNormal after Finish, kExitDeclined after Cancel or the close box, kExitGate, and
+// kExitErrorReport after a failure once the window was shown, reported over the window).
 int RunWizard(platform::Platform& platform);
 
 }  // namespace zenlo

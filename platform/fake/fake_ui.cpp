@@ -11,7 +11,7 @@ int FakeUi::MessageBoxA(const std::string& text, const std::string& title, unsig
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%x", flags);
   log_.push_back("MessageBoxA(" + title + ", " + hex + ", " + text + ")");
-  boxes.push_back({text, title, flags});
+  boxes.push_back({text, title, flags, shownWindows.empty() ? nullptr : shownWindows.back()});
   if (!answers.empty()) {
     const int answer = answers.front();
     answers.pop_front();

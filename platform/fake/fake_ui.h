@@ -28,6 +28,9 @@ class FakeUi : public ui::Backend {
     std::string text;
     std::string title;
     unsigned flags;
+    // The window the box belongs to, as the real backends choose it: the shown window the
+    // person works in (the last shown that is still open); nullptr when none is.
+    const ui::Window* owner;
   };
   std::vector<Box> boxes;  // every box shown, in order
   // Answers for the next boxes, in order; when it runs dry, IDOK for OK boxes and IDYES for

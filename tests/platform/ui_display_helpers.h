@@ -16,6 +16,18 @@ inline const char* DisplayMissing() {
   return nullptr;
 }
 
+// What a shell command prints, without the line break at the end.
+inline std::string Output(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+  return output;
+}
+
 // The id of the visible window of exactly that title, or empty after the time limit. Searches
 // are repeated: a window of another test closing during a search makes xdotool fail.
 inline std::string FindWindow(const std::string& title,
@@ -24,13 +36,7 @@ inline std::string FindWindow(const std::string& title,
       "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1";
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string id;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[64];
-      while (std::fgets(buffer, sizeof buffer, pipe)) id += buffer;
-      ::pclose(pipe);
-    }
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    const std::string id = Output(command);
     if (!id.empty()) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

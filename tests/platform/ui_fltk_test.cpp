@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <chrono>
 #include <cstdlib>
@@ -279,6 +280,28 @@ TEST_F(FltkWindow, WindowAndBackendMayEndInEitherOrder) {
   backend.reset();  // the window outlives its backend and must not call into it
   window["Txt"].SetText("still a model");
   EXPECT_EQ(window["Txt"].peer(), nullptr);
+}
+
+// The box stands over the window it belongs to, which stays shown while the box is up.
+TEST_F(FltkWindow, AMessageBoxBelongsToTheShownWindow) {
+  window_->Show();
+  const std::string windowId = std::to_string(fl_xid(backend_.FlWindowOf(*window_)));
+  std::string owner;
+  bool windowShown = false;
+  std::thread answer([&] {
+    const std::string box = test::FindWindow("Report");
+    if (box.empty()) return;
+    windowShown = !test::FindWindow(Title()).empty();
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x1a00005"
+    owner = test::Output("xprop -id " + box + " WM_TRANSIENT_FOR");
+    owner = owner.substr(owner.find('#') == std::string::npos ? owner.size() : owner.find('#') + 2);
+    (void)std::system(("xdotool key --window " + box + " Return >/dev/null 2>&1").c_str());
+  });
+  EXPECT_EQ(backend_.MessageBoxA("It failed.", "Report", kMbOk | kMbIconHand), kIdOk);
+  answer.join();
+  EXPECT_TRUE(windowShown);
+  ASSERT_FALSE(owner.empty()) << "the box belongs to no window";
+  EXPECT_EQ(std::stoul(owner, nullptr, 16), std::stoul(windowId));
 }
 
 TEST_F(FltkWindow, MessageBoxAnsweredByKeys) {

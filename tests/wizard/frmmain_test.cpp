@@ -310,7 +310,7 @@ TEST(FrmMainTest, HelpThatCannotStartTheViewerReportsItAndTheWizardStays) {
   Wizard w;
   w.fake.DeleteFileA("C:\\WINDOWS\\notepad.exe");
   w.LoadAndShow();
-  w.Do({Act::Next, Act::Accept, Act::Next, Act::F1});
+  EXPECT_NO_THROW(w.Do({Act::Next, Act::Accept, Act::Next, Act::F1}));
 
   ASSERT_EQ(w.fake.fakeUi().boxes.size(), 1u);
   const auto& box = w.fake.fakeUi().boxes[0];
@@ -319,7 +319,6 @@ TEST(FrmMainTest, HelpThatCannotStartTheViewerReportsItAndTheWizardStays) {
   EXPECT_NE(box.text.find("Notepad D:\\Readme.txt"), std::string::npos) << box.text;
   w.ExpectPage(2);
   EXPECT_FALSE(w.window().closed());
-  EXPECT_NO_THROW(w.form.RethrowFailure());
 
   w.Do({Act::Next});  // the wizard goes on as before
   w.ExpectPage(3);
@@ -561,9 +560,11 @@ TEST_F(RunWizardTest, AHandlerFailingWhileInstallingStopsTheInstallationWithTheE
       << fake.fakeUi().boxes[0].text;
 }
 
-TEST_F(RunWizardTest, AFailedInstallationEndsWithTheErrorReportAndKeepsSetupOnce) {
+TEST_F(RunWizardTest, AFailedInstallationEndsWithTheErrorReportOverItsWindow) {
   PutMedium();
   fake.DeleteFileA("D:\\tools\\PostInstall.exe");
+  const ui::Window* installing = nullptr;
+  fake.fakeUi().onProcessEvents = [&] { installing = &Window(); };
   EXPECT_EQ(Run(ThroughFinish()), kExitErrorReport);
   EXPECT_TRUE(SetupOnceExists());
   EXPECT_TRUE(fake.CallsNamed({"RegDeleteValueA"}).empty());
@@ -571,6 +572,8 @@ TEST_F(RunWizardTest, AFailedInstallationEndsWithTheErrorReportAndKeepsSetupOnce
   const auto& report = fake.fakeUi().boxes.back();
   EXPECT_EQ(report.flags, 0x10u);
   EXPECT_NE(report.text.find("PostInstall.exe"), std::string::npos) << report.text;
+  ASSERT_NE(installing, nullptr);
+  EXPECT_EQ(report.owner, installing) << "the window was gone before the report came";
 }
 
 }  // namespace

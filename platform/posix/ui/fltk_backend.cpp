@@ -158,6 +158,7 @@ class FltkBackend::Impl : public InputSink, public Placer {
       std::cerr << title << ": " << text << "\n";
       return CautiousAnswer(flags);
     }
+    PutOwnerFirst();
     return RunMessageBox(text, title, flags);
   }
 
@@ -232,6 +233,17 @@ class FltkBackend::Impl : public InputSink, public Placer {
   void PlaceAndShow(Host& host);
 
   void AfterEvents() { shown_.AfterEvents(); }
+
+  // A box belongs to the shown window the person works in, as the platform's boxes do: FLTK
+  // makes a modal window transient for its first window, so the owner goes first.
+  void PutOwnerFirst() {
+    for (const auto& host : shown_.hosts()) {
+      if (host->window->shown() && host->window->visible()) {
+        Fl::first_window(host->window.get());
+        return;
+      }
+    }
+  }
 
   static int Dispatch(int event, Fl_Window* window) {
     Impl* self = current_;
