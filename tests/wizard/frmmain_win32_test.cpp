@@ -5,16 +5,19 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrmMain.h"
 #include "FrmMainLayout.h"
 #include "ModZenlo.h"
+#include "ProgramMain.h"
 #include "WizardResources.h"
 #include "dialog_keys_walk.h"
 #include "fake_machine_on_screen.h"
@@ -312,6 +315,77 @@ TEST_F(WizardOnNativeControls, DialogKeysMoveTheFocusAndTheChoicesAsInTheSystems
     }
   }
   EXPECT_FALSE(cancelPressed);
+}
+
+// The person's side of a wizard that fails at its last step: the keys up to Finish, then the
+// error report, which is looked at and closed.
+class FailingInstallationWalk {
+ public:
+  FailingInstallationWalk()
+      : thread_([this] {
+          window = Wait([] {
+            const HWND shown = FindWindowA("ZenloWindow", nullptr);
+            return shown && IsWindowVisible(shown) ? shown : nullptr;
+          });
+          if (!window) return;
+          SetForegroundWindow(window);
+          if (!Wait([this] { return GetForegroundWindow() == window ? window : nullptr; })) return;
+          for (auto keys : {std::initializer_list<WORD>{VK_RETURN},
+                            {VK_MENU, 'A'},
+                            {VK_RETURN},
+                            {VK_RETURN},
+                            {VK_RETURN}}) {
+            Chord(keys);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+          const HWND box = Wait([] { return FindWindowA("#32770", kProgramTitle); });
+          if (!box) return;
+          owner = GetWindow(box, GW_OWNER);
+          windowVisible = IsWindowVisible(window);
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }) {}
+  ~FailingInstallationWalk() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  FailingInstallationWalk(const FailingInstallationWalk&) = delete;
+  FailingInstallationWalk& operator=(const FailingInstallationWalk&) = delete;
+
+  HWND window = nullptr;
+  HWND owner = nullptr;
+  bool windowVisible = false;
+
+ private:
+  static HWND Wait(const std::function<HWND()>& find) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HWND found = nullptr;
+    while (!(found = find()) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return found;
+  }
+
+  std::thread thread_;
+};
+
+TEST(WizardErrorReportOnNativeControls, StandsOverTheWindowWhichStaysUntilTheBoxIsClosed) {
+  if (const char* missing = WindowsMissing()) GTEST_SKIP() << missing;
+  RegisterWizardResources();
+  FakeMachineOnScreen machine;
+  platform::fake::FakePlatform& fake = machine.fake;
+  fake.argumentText = kStartSwitch;
+  fake.programFolder = "D:\\";
+  fake.AddDrive('D');
+  fake.PutFolder("C:\\mysql\\Scripts");  // the server is there already
+  fake.PutFolder("C:\\mysql\\data");
+  fake.PutFile("C:\\mysql\\bin\\winmysqladmin.exe", "tool");
+  fake.PutFile("D:\\Source\\T1.fr_", "table");  // no tools\PostInstall.exe: the last step fails
+  FailingInstallationWalk person;
+  EXPECT_EQ(RunWizard(machine), kExitErrorReport);
+  person.Join();
+  ASSERT_NE(person.window, nullptr) << "no wizard window";
+  EXPECT_EQ(person.owner, person.window) << "the report does not belong to the wizard's window";
+  EXPECT_TRUE(person.windowVisible) << "the window was gone before the report came";
 }
 
 }  // namespace
