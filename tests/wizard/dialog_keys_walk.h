@@ -13,6 +13,7 @@ struct KeyStep {
   const char* focus;     // the control with the focus; nullptr: none
   const char* selected;  // an option button selected afterwards; nullptr: not checked
   int page;
+  const char* drive = nullptr;  // the drive list's current drive; nullptr: not checked
 };
 
 // From the welcome page with the focus on Next: each option group is one Tab stop (its selected
@@ -44,7 +45,9 @@ inline constexpr KeyStep kDialogKeysWalk[] = {
     {"alt+c", "CmdCancel", "OptInstallDefault", 2},
     {"alt+c", "OptInstallCustom", "OptInstallDefault", 2},
     {"Up", "OptInstallDefault", "OptInstallDefault", 2},
-    {"Down", "Drive1", "OptInstallCustom", 2},  // Custom's choice hands the focus to the list
+    {"Down", "Drive1", "OptInstallCustom", 2, "C:"},  // Custom's choice hands the focus on
+    {"Down", "Drive1", "OptInstallCustom", 2, "D:"},  // in a list the arrows are the list's
+    {"Up", "Drive1", "OptInstallCustom", 2, "C:"},
     {"shift+Tab", "OptInstallCustom", "OptInstallCustom", 2},
 };
 
@@ -53,10 +56,12 @@ inline std::string Mismatch(FrmMain& form, const KeyStep& step) {
   platform::ui::Window& window = form.window();
   const std::string focus = window.focus() ? window.focus()->name() : "none";
   const bool selected = !step.selected || window[step.selected].selected();
-  if (focus == (step.focus ? step.focus : "none") && selected && form.pageIndex() == step.page) {
+  const std::string& drive = window["Drive1"].drive();
+  if (focus == (step.focus ? step.focus : "none") && selected && form.pageIndex() == step.page &&
+      (!step.drive || drive == step.drive)) {
     return {};
   }
-  return "focus " + focus + ", page " + std::to_string(form.pageIndex()) +
+  return "focus " + focus + ", page " + std::to_string(form.pageIndex()) + ", drive " + drive +
          (selected ? "" : std::string(", ") + step.selected + " not selected");
 }
 

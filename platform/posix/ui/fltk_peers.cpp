@@ -350,11 +350,44 @@ class TextBoxPeer : public ControlPeer {
 
 // ----- drive list -----
 
+// A closed drop-down list of the system's: Up and Left choose the item before, Down and Right the
+// one after, without wrapping; FLTK's list would hand the focus on instead.
+class DriveListWidget : public LeafWidget<Fl_Choice> {
+ public:
+  using LeafWidget::LeafWidget;
+
+  int handle(int event) override {
+    if (event != FL_KEYBOARD || Fl::focus() != this ||
+        (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META))) {
+      return LeafWidget::handle(event);
+    }
+    int step = 0;
+    switch (Fl::event_key()) {
+      case FL_Up:
+      case FL_Left:
+        step = -1;
+        break;
+      case FL_Down:
+      case FL_Right:
+        step = 1;
+        break;
+      default:
+        return LeafWidget::handle(event);
+    }
+    const int next = value() + step;
+    if (value() >= 0 && next >= 0 && next < size() - 1) {  // size() counts the menu's end mark
+      value(next);
+      do_callback();
+    }
+    return 1;
+  }
+};
+
 class DriveListPeer : public ControlPeer {
  public:
   DriveListPeer(ui::Control& control, const PeerPlace& place, InputSink& input)
       : ControlPeer(control),
-        widget_(new LeafWidget<Fl_Choice>(PlaceOf(control.def(), place))),
+        widget_(new DriveListWidget(PlaceOf(control.def(), place))),
         input_(input),
         font_(ToFltkFont(FontOf(control, place))) {
     widget_->textfont(font_.face);
