@@ -373,7 +373,9 @@ DWORD Hive::KeyPath(KeyId key, std::string* path) {
     for (KeyId current = key; current != kRoot;) {
       Query query(impl_->Prepare("SELECT parent, name FROM keys WHERE id = ?"));
       if (!query.Bind(current).Step()) return kErrorKeyDeleted;
-      found = query.Bytes(1) + (found.empty() ? "" : "\\" + found);
+      std::string name = query.Bytes(1);
+      if (!found.empty()) name.append(1, '\\').append(found);
+      found = std::move(name);
       current = query.Int(0);
     }
     return kErrorSuccess;

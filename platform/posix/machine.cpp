@@ -66,7 +66,7 @@ void InstallStandIn(const fs::path& programPath, const std::string& name, const 
 
 }  // namespace
 
-Machine::Machine(fs::path folder) : folder_(fs::absolute(folder).lexically_normal()) {
+Machine::Machine(const fs::path& folder) : folder_(fs::absolute(folder).lexically_normal()) {
   if (!folder_.has_filename() && folder_.has_relative_path()) {
     folder_ = folder_.parent_path();  // no trailing separator, so paths compare
   }

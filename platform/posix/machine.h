@@ -16,7 +16,7 @@ struct DriveMapping {
 // by zenlo-machine while a program runs is seen at once.
 class Machine {
  public:
-  explicit Machine(std::filesystem::path folder);  // made absolute
+  explicit Machine(const std::filesystem::path& folder);  // made absolute
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path hiveFile() const { return folder_ / "hive.db"; }

@@ -188,9 +188,11 @@ class Dialog : public Fl_Double_Window {
   }
 };
 
-void ButtonPressed(Fl_Widget* widget, void* data) {
+void ButtonPressed(Fl_Widget* widget, void*) {
   auto* dialog = static_cast<Dialog*>(widget->window());
-  dialog->answer = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+  for (const auto& [button, id] : dialog->buttons) {
+    if (button == widget) dialog->answer = id;
+  }
 }
 
 void CloseBox(Fl_Widget* widget, void*) {
@@ -244,7 +246,7 @@ int RunMessageBox(const std::string& text, const std::string& title, unsigned fl
     auto* button = new Fl_Button(x, buttonY, kButtonWidth, kButtonHeight, choice.label);
     button->labelfont(font.face);
     button->labelsize(font.size);
-    button->callback(ButtonPressed, reinterpret_cast<void*>(static_cast<std::intptr_t>(choice.id)));
+    button->callback(ButtonPressed);
     dialog.add(button);
     dialog.buttons.emplace_back(button, choice.id);
     x += kButtonWidth + kButtonGap;

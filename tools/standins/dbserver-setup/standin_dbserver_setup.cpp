@@ -46,7 +46,7 @@ std::string ResponseFileOf(const std::string& argumentText) {
   return arguments[1].substr(3);
 }
 
-std::string Trimmed(std::string text) {
+std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
