@@ -191,6 +191,7 @@ class SigningTest(ScratchCase):
         signed, result = self.sign("signed.exe")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(self.verifies(signed))
+        self.assertEqual(signed.stat().st_mode, SAMPLE_PROGRAM.stat().st_mode)
         changed = bytearray(signed.read_bytes())
         changed[len(changed) // 3] ^= 0x01  # in the program's code, which the signature covers
         tampered = self.folder / "tampered.exe"
