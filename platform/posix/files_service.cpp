@@ -119,15 +119,12 @@ class PosixFiles final : public Files {
   explicit PosixFiles(const Machine& machine) : machine_(machine) {}
 
   DWORD CopyFileA(const std::string& from, const std::string& to) override {
-    fs::path source, destination;
-    EntrySeen seen;
-    if (DWORD code = ToHostPath(machine_, from, &source)) return code;
-    if (DWORD code = ToHostPath(machine_, to, &destination, &seen)) return code;
     Fd fd;
     struct stat info {};
-    if (const int error = OpenForReading(source, &fd, &info)) {
-      return error == ENOENT || error == ENOTDIR ? MissingCode(source) : CodeOfErrno(error);
-    }
+    if (DWORD code = OpenSource(from, &fd, &info)) return code;
+    fs::path destination;
+    EntrySeen seen;
+    if (DWORD code = ToHostPath(machine_, to, &destination, &seen, Expect::kNewEntry)) return code;
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination, StatusOf(destination, seen))) return code;
     struct stat folderAfter {};
@@ -230,7 +227,7 @@ class PosixFiles final : public Files {
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
     fs::path host;
     EntrySeen seen;
-    if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
+    if (DWORD code = ToHostPath(machine_, path, &host, &seen, Expect::kNewEntry)) return code;
     if (DWORD code = CheckReplaceable(host, StatusOf(host, seen))) return code;
     struct stat folderAfter {};
     return Replaced(host,
@@ -258,6 +255,21 @@ class PosixFiles final : public Files {
   DWORD FlushWrittenFiles() override { return CodeOfErrno(written_.Sync()); }
 
  private:
+  // Opens a copy's source: first as spelled, which finds it whenever it is spelled as it is on
+  // the disk, for no more than the open itself; otherwise through the resolution.
+  DWORD OpenSource(const std::string& from, Fd* fd, struct stat* info) {
+    if (const std::optional<fs::path> spelled = SpelledHostPath(machine_, from)) {
+      const int error = OpenForReading(*spelled, fd, info);
+      if (error != ENOENT && error != ENOTDIR) return CodeOfErrno(error);
+    }
+    fs::path source;
+    if (DWORD code = ToHostPath(machine_, from, &source)) return code;
+    if (const int error = OpenForReading(source, fd, info)) {
+      return error == ENOENT || error == ENOTDIR ? MissingCode(source) : CodeOfErrno(error);
+    }
+    return kErrorSuccess;
+  }
+
   // The code of a change to `host`; a change made is noted for FlushWrittenFiles.
   DWORD Wrote(const fs::path& host, int error) {
     if (!error) written_.Note(host);

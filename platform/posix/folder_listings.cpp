@@ -96,6 +96,22 @@ int FindIgnoringCase(const fs::path& folder, const std::string& name,
   return 0;
 }
 
+bool FindInKeptListing(const fs::path& folder, const std::string& name,
+                       std::optional<std::string>* entry) {
+  std::lock_guard lock(mutex);
+  if (!listings.contains(folder.string())) return false;
+  const Listing* listing = CurrentListing(folder);
+  if (!listing) return false;
+  if (listing->names.contains(name)) {
+    *entry = name;
+    return true;
+  }
+  const auto found = listing->byFoldedName.find(AsciiFold(name));
+  *entry = found == listing->byFoldedName.end() ? std::nullopt
+                                                : std::optional<std::string>(found->second);
+  return true;
+}
+
 int EntriesStartingWith(const fs::path& folder, std::string_view prefix,
                         std::vector<std::string>* names, const struct stat* folderNow) {
   std::lock_guard lock(mutex);

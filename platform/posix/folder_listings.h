@@ -22,6 +22,12 @@ namespace platform::posix {
 int FindIgnoringCase(const std::filesystem::path& folder, const std::string& name,
                      std::optional<std::string>* entry);
 
+// The same answer (an exact spelling first), but only from a listing of `folder` kept already:
+// false, without a look at the disk, when none is kept. A write that fills a folder asks so for
+// each new name, which then costs one look at the folder instead of a vain search for the name.
+bool FindInKeptListing(const std::filesystem::path& folder, const std::string& name,
+                       std::optional<std::string>* entry);
+
 // The entries of `folder` whose names begin with `prefix` (exactly, case counted), from the kept
 // listing. `folderNow`, when given, is the folder's status just taken, which spares one more
 // look. Returns 0 or an errno value; `names` is untouched on failure.

@@ -152,6 +152,29 @@ int Rename(const std::string& from, const std::filesystem::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// The process's file mode creation mask, read without changing it (umask() would, for a moment
+// in which another thread's new file gets the wrong mode); nothing when it cannot be read.
+std::optional<mode_t> CreationMask() {
+  static const std::optional<mode_t> mask = []() -> std::optional<mode_t> {
+    std::string status;
+    if (ReadHostFile("/proc/self/status", &status) != 0) return std::nullopt;
+    const std::size_t field = status.find("\nUmask:");
+    if (field == std::string::npos) return std::nullopt;
+    unsigned value = 0;
+    const char* begin = status.data() + status.find_first_not_of(" \t", field + 7);
+    const auto [end, error] = std::from_chars(begin, status.data() + status.size(), value, 8);
+    if (error != std::errc() || end == begin) return std::nullopt;
+    return static_cast<mode_t>(value);
+  }();
+  return mask;
+}
+
+// Whether a file created with `mode` has exactly that mode, the creation mask taking nothing.
+bool CreatedWithMode(mode_t mode) {
+  const std::optional<mode_t> mask = CreationMask();
+  return mask && (mode & *mask) == 0;
+}
+
 // Fills `fd`, gives it `mode` (when set), and reports the first error.
 int Fill(int fd, std::optional<mode_t> mode, const std::function<int(int fd)>& fill) {
   if (int error = fill(fd)) return error;
@@ -205,8 +228,12 @@ int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mod
   int error = 0;
   Fd fd;
   if (options.unnamedFile && CanNameUnnamedFiles()) {
-    fd = Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    // Created with its final mode where the creation mask leaves it whole: one call less a file.
+    const bool modeAtCreation = mode && CreatedWithMode(*mode);
+    fd =
+        Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeAtCreation ? *mode : 0666));
     if (fd.get() < 0 && !UnnamedFilesDeclined(errno)) error = errno;
+    if (fd.get() >= 0 && modeAtCreation) mode.reset();
   }
   if (!error) {
     error = fd.get() >= 0 ? ReplaceThroughUnnamed(std::move(fd), folder, to, mode, fill)

@@ -67,15 +67,34 @@ std::optional<fs::path> Spelled(const Machine& machine, const WindowsPath& path,
   return host;
 }
 
+// The entry that the kept listing of `host`'s folder names for `host`, or `host` itself when it
+// names none; nothing when no listing of that folder is kept.
+std::optional<fs::path> FoundInKeptListing(const fs::path& host, EntrySeen* seen) {
+  std::optional<std::string> entry;
+  if (!FindInKeptListing(host.parent_path(), host.filename().string(), &entry)) {
+    return std::nullopt;
+  }
+  if (!entry) {
+    if (seen) *seen = {true, std::nullopt};
+    return host;
+  }
+  fs::path found = host.parent_path() / *entry;
+  if (seen) *seen = {true, EntryStatus(found)};
+  return found;
+}
+
 // The path as spelled when the host finds it so: then each component exists in its exact
 // spelling, which is what the walk below would choose, and one call replaces a call per
 // component. Otherwise, the folder as spelled with its last component matched in the folder's
 // kept listing: a new file in an existing folder, or another case of an existing one, costs a
 // call or two instead of a walk, and neither way needs to look at the entry again.
 std::optional<fs::path> FoundAsSpelled(const Machine& machine, const WindowsPath& path,
-                                       std::size_t count, EntrySeen* seen) {
+                                       std::size_t count, EntrySeen* seen, Expect expect) {
   std::optional<fs::path> host = Spelled(machine, path, count);
   if (!host) return std::nullopt;
+  if (expect == Expect::kNewEntry && count >= 2) {
+    if (std::optional<fs::path> found = FoundInKeptListing(*host, seen)) return found;
+  }
   if (std::optional<struct stat> status = EntryStatus(*host)) {
     if (seen) *seen = {true, status};
     return host;
@@ -96,9 +115,9 @@ std::optional<fs::path> FoundAsSpelled(const Machine& machine, const WindowsPath
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
-                      fs::path* host, EntrySeen* seen) {
+                      fs::path* host, EntrySeen* seen, Expect expect) {
   count = std::min(count, path.components.size());
-  if (std::optional<fs::path> found = FoundAsSpelled(machine, path, count, seen)) {
+  if (std::optional<fs::path> found = FoundAsSpelled(machine, path, count, seen, expect)) {
     *host = std::move(*found);
     return kErrorSuccess;
   }
@@ -119,10 +138,16 @@ DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size
 }
 
 DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path* host,
-                 EntrySeen* seen) {
+                 EntrySeen* seen, Expect expect) {
   WindowsPath parsed;
   if (DWORD code = ParseWindowsPath(windowsPath, &parsed)) return code;
-  return ResolveHostPath(machine, parsed, parsed.components.size(), host, seen);
+  return ResolveHostPath(machine, parsed, parsed.components.size(), host, seen, expect);
+}
+
+std::optional<fs::path> SpelledHostPath(const Machine& machine, std::string_view windowsPath) {
+  WindowsPath parsed;
+  if (ParseWindowsPath(windowsPath, &parsed) != kErrorSuccess) return std::nullopt;
+  return Spelled(machine, parsed, parsed.components.size());
 }
 
 DWORD ToWindowsPath(const Machine& machine, const fs::path& host, std::string* windows) {

@@ -24,6 +24,12 @@ struct EntrySeen {
   std::optional<struct stat> status;  // its status (a link not followed), or none: no entry
 };
 
+// What a caller expects of a path's last entry, which decides where its resolution looks first.
+enum class Expect {
+  kExisting,  // an entry that exists: its exact spelling is looked at first
+  kNewEntry,  // a name a write is about to create: the folder's kept listing is asked first
+};
+
 // Host path of the first `count` components of `path`: each one that exists is matched
 // case-insensitively against its folder's entries (an exact spelling wins); the first that does
 // not exist keeps its spelling, and so does everything after it. ERROR_INVALID_NAME when one of
@@ -31,11 +37,19 @@ struct EntrySeen {
 // than one name. ERROR_NOT_READY for a drive that is not mapped or whose folder is missing.
 // When given, `seen` learns what the resolution saw of the last entry.
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
-                      std::filesystem::path* host, EntrySeen* seen = nullptr);
+                      std::filesystem::path* host, EntrySeen* seen = nullptr,
+                      Expect expect = Expect::kExisting);
 
 // Parse and resolve all components in one step.
 DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::filesystem::path* host,
-                 EntrySeen* seen = nullptr);
+                 EntrySeen* seen = nullptr, Expect expect = Expect::kExisting);
+
+// The host path of `windowsPath` spelled as it stands, without a look at the disk, when each
+// component is a Windows name below a drive's own entry: whenever an entry exists there, it is
+// the one the resolution would find. Nothing for any other path, which only the resolution
+// answers.
+std::optional<std::filesystem::path> SpelledHostPath(const Machine& machine,
+                                                     std::string_view windowsPath);
 
 // The Windows path of a host path: under the drive whose folder holds it (longest match of
 // real paths), else under Z: (the host's root). ERROR_INVALID_NAME, and `windows` untouched, when
