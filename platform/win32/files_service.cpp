@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/win_text.h"
 #include "rules/files.h"
@@ -146,6 +149,29 @@ DWORD FlushFile(const std::string& path) {
   return ::FlushFileBuffers(file.get()) ? kErrorSuccess : LastError();
 }
 
+// The same for a file that may be read-only, which cannot be opened for writing: its flush
+// lifts the flag for a moment. Most files are not, so the flag is only looked at on a refusal.
+DWORD FlushWrittenFile(const std::string& path) {
+  const DWORD code = FlushFile(path);
+  if (code != kErrorAccessDenied) return code;
+  const std::optional<::DWORD> attributes = AttributesOf(path);
+  if (!attributes || !(*attributes & FILE_ATTRIBUTE_READONLY)) return code;
+  ::SetFileAttributesA(path.c_str(), *attributes & ~FILE_ATTRIBUTE_READONLY);
+  const DWORD flushed = FlushFile(path);
+  ::SetFileAttributesA(path.c_str(), *attributes);
+  return flushed;
+}
+
+// Flushes everything cached for the volume of `root` ("C:\") in one call, as an administrator
+// may; false where the system refuses it (no administrator, a system without it), for the caller
+// to flush file by file.
+bool FlushVolume(const std::string& root) {
+  const std::string device = "\\\\.\\" + root.substr(0, 2);
+  File volume(::CreateFileA(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr));
+  return volume.valid() && ::FlushFileBuffers(volume.get());
+}
+
 struct Entry {
   std::string name;
   ::DWORD attributes = 0;
@@ -182,21 +208,107 @@ bool DriveReadable(const std::string& path) {
   return !root || IsFolder(*root);
 }
 
+// Windows folds more than ASCII letters; a name beyond ASCII is looked at on the disk itself.
+bool AsciiOnly(const std::string& name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct IgnoringCase {
+  bool operator()(const std::string& a, const std::string& b) const { return LessIgnoreCase(a, b); }
+};
+
+// The names of a folder as one listing saw them, kept while the folder's last change stays where
+// it was then: each entry added, removed or renamed moves it.
+struct KeptFolder {
+  ::FILETIME stamp{};
+  std::set<std::string, IgnoringCase> names;
+};
+
+bool SameTime(const ::FILETIME& a, const ::FILETIME& b) {
+  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// The last change of `folder`, or the error that tells it is no folder.
+DWORD FolderStamp(const std::string& folder, ::FILETIME* stamp) {
+  ::WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data) ||
+      !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return kErrorPathNotFound;
+  }
+  *stamp = data.ftLastWriteTime;
+  return kErrorSuccess;
+}
+
+// Copies are written in a hidden folder of the writer's own inside the destination's folder,
+// ".zenlo-PID", and renamed into place once whole: a broken-off copy never replaces anything,
+// and the temporary names are looked up among a few entries instead of among the thousands of
+// files being installed (a FAT folder, or Wine's on a case-sensitive host, is searched entry by
+// entry). A folder whose writer no longer runs is stale: it is emptied and removed.
+constexpr char kCopyFolderPrefix[] = ".zenlo-";
+
+// The writer's process id in a copy folder's name; nothing for any other name.
+std::optional<::DWORD> CopyFolderWriter(const std::string& name) {
+  const std::string prefix = kCopyFolderPrefix;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+    return std::nullopt;
+  }
+  ::DWORD pid = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || pid > 0xFFFFFFF) return std::nullopt;
+    pid = pid * 10 + static_cast<::DWORD>(name[i] - '0');
+  }
+  return pid;
+}
+
+// Whether a process with this id runs; one whose id cannot be opened for another reason than
+// its absence counts as running, so that nothing of a live writer is removed.
+bool ProcessRuns(::DWORD pid) {
+  const ::HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return running;
+}
+
+// Empties and removes a stale copy folder; what cannot be removed stays for a later writer.
+void RemoveCopyFolder(const std::string& folder) {
+  std::vector<Entry> entries;
+  if (ListFolder(folder, &entries) == kErrorSuccess) {
+    for (const Entry& entry : entries) {
+      const std::string path = folder + "\\" + entry.name;
+      ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileA(path.c_str());
+    }
+  }
+  ::SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::RemoveDirectoryA(folder.c_str());
+}
+
 class Win32Files final : public Files {
  public:
+  ~Win32Files() override {
+    for (const std::string& folder : copyFolders_) ::RemoveDirectoryA(folder.c_str());
+  }
+
   DWORD CopyFileA(const std::string& from, const std::string& to) override {
     const std::optional<::DWORD> source = AttributesOf(from);
     if (!source) return LastError();
     if (*source & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
-    if (DWORD code = CheckReplaceable(to)) return code;
-    // Copied beside the destination first, so that a copy broken off half-way replaces nothing.
-    TemporaryBeside temporary(to);
-    if (temporary.path().empty()) return LastError();
-    ::SetFileAttributesA(temporary.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::CopyFileA(from.c_str(), temporary.path().c_str(), FALSE)) return LastError();
-    // The copy carries the source's attributes (read-only among them), as a fresh copy would.
-    if (!::SetFileAttributesA(temporary.path().c_str(), *source)) return LastError();
-    return Wrote(to, temporary.MoveOver(to));
+    const std::string folder = FolderOf(to).empty() ? "." : FolderOf(to);
+    std::lock_guard lock(mutex_);
+    if (DWORD code = CheckReplaceableListed(folder, to)) return code;
+    std::string temporary;
+    if (DWORD code = CopyIntoCopyFolder(from, folder, &temporary)) return code;
+    if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      const DWORD code = LastError();
+      ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileA(temporary.c_str());
+      return code;
+    }
+    Added(folder, NameOf(to));
+    written_.insert(to);
+    return kErrorSuccess;
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -293,7 +405,7 @@ class Win32Files final : public Files {
     return drives;
   }
 
-  // Read-only copies cannot be opened for writing, so their flush lifts the flag for a moment;
+  // Each volume written to is flushed whole where the system allows it, else file by file;
   // folders and deletions are in the file system's journal once the files they hold are.
   DWORD FlushWrittenFiles() override {
     std::set<std::string> pending;
@@ -301,21 +413,19 @@ class Win32Files final : public Files {
       std::lock_guard lock(mutex_);
       pending.swap(written_);
     }
+    std::map<std::string, std::vector<std::string>> byVolume;  // "" for paths without a drive
+    for (const std::string& path : pending)
+      byVolume[DriveRootOf(path).value_or("")].push_back(path);
     DWORD first = kErrorSuccess;
     std::set<std::string> failed;
-    for (const std::string& path : pending) {
-      DWORD code = kErrorSuccess;
-      const std::optional<::DWORD> attributes = AttributesOf(path);
-      if (attributes && (*attributes & FILE_ATTRIBUTE_READONLY)) {
-        ::SetFileAttributesA(path.c_str(), *attributes & ~FILE_ATTRIBUTE_READONLY);
-        code = FlushFile(path);
-        ::SetFileAttributesA(path.c_str(), *attributes);
-      } else {
-        code = FlushFile(path);
+    for (const auto& [root, paths] : byVolume) {
+      if (!root.empty() && FlushVolume(root)) continue;
+      for (const std::string& path : paths) {
+        const DWORD code = FlushWrittenFile(path);
+        if (code == kErrorSuccess) continue;
+        if (first == kErrorSuccess) first = code;
+        failed.insert(path);
       }
-      if (code == kErrorSuccess) continue;
-      if (first == kErrorSuccess) first = code;
-      failed.insert(path);
     }
     std::lock_guard lock(mutex_);
     written_.merge(failed);  // what failed stays pending for a later call
@@ -323,6 +433,104 @@ class Win32Files final : public Files {
   }
 
  private:
+  // CheckReplaceable, with the destination's absence answered from the folder's kept listing:
+  // a new file costs a look at its folder instead of a vain search for its name.
+  DWORD CheckReplaceableListed(const std::string& folder, const std::string& to) {
+    const std::string name = NameOf(to);
+    const KeptFolder* kept = nullptr;
+    if (DWORD code = CurrentListing(folder, &kept)) return code;
+    if (AsciiOnly(name) && !kept->names.contains(name)) return kErrorSuccess;
+    const std::optional<::DWORD> existing = AttributesOf(to);
+    return existing ? rules::CheckReplaceable(*existing) : kErrorSuccess;
+  }
+
+  // The kept listing of `folder` as it is now, listed again when the folder changed.
+  DWORD CurrentListing(const std::string& folder, const KeptFolder** kept) {
+    ::FILETIME stamp{};
+    if (DWORD code = FolderStamp(folder, &stamp)) return code;
+    const std::string key = AsciiFold(folder);
+    auto it = kept_.find(key);
+    if (it == kept_.end() || !SameTime(it->second.stamp, stamp)) {
+      std::vector<Entry> entries;
+      if (DWORD code = ListFolder(folder, &entries)) return code;
+      KeptFolder listing{stamp, {}};
+      for (Entry& entry : entries) listing.names.insert(std::move(entry.name));
+      if (kept_.size() >= 32) kept_.clear();  // a few folders are filled at a time
+      it = kept_.insert_or_assign(key, std::move(listing)).first;
+    }
+    *kept = &it->second;
+    return kErrorSuccess;
+  }
+
+  // This writer has just added `name` to `folder`: the kept listing learns it and the folder's
+  // new stamp, so that the next file needs no new listing.
+  void Added(const std::string& folder, const std::string& name) {
+    const auto it = kept_.find(AsciiFold(folder));
+    if (it == kept_.end()) return;
+    if (FolderStamp(folder, &it->second.stamp) != kErrorSuccess) {
+      kept_.erase(it);
+      return;
+    }
+    it->second.names.insert(name);
+  }
+
+  // This writer's copy folder inside `folder`, made on its first copy there, when the stale
+  // folders of writers that no longer run are removed too.
+  DWORD CopyFolderIn(const std::string& folder, std::string* copyFolder) {
+    const std::string name = kCopyFolderPrefix + std::to_string(::GetCurrentProcessId());
+    *copyFolder = (folder.back() == '\\' ? folder : folder + "\\") + name;
+    if (copyFolders_.contains(*copyFolder)) return kErrorSuccess;
+    const KeptFolder* kept = nullptr;
+    if (DWORD code = CurrentListing(folder, &kept)) return code;
+    std::vector<std::string> stale;
+    for (const std::string& entry : kept->names) {
+      const std::optional<::DWORD> writer = CopyFolderWriter(entry);
+      if (writer && *writer != ::GetCurrentProcessId() && !ProcessRuns(*writer)) {
+        stale.push_back(entry);
+      }
+    }
+    for (const std::string& entry : stale) {
+      RemoveCopyFolder((folder.back() == '\\' ? folder : folder + "\\") + entry);
+    }
+    if (!::CreateDirectoryA(copyFolder->c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      return LastError();
+    }
+    ::SetFileAttributesA(copyFolder->c_str(), FILE_ATTRIBUTE_HIDDEN);
+    Added(folder, name);
+    copyFolders_.insert(*copyFolder);
+    return kErrorSuccess;
+  }
+
+  // Copies `from` into this writer's copy folder inside `folder`, made again when something
+  // removed it since.
+  DWORD CopyIntoCopyFolder(const std::string& from, const std::string& folder,
+                           std::string* temporary) {
+    std::string copyFolder;
+    if (DWORD code = CopyFolderIn(folder, &copyFolder)) return code;
+    const DWORD code = CopyInto(from, copyFolder, temporary);
+    if (code != kErrorPathNotFound) return code;
+    copyFolders_.erase(copyFolder);
+    if (DWORD again = CopyFolderIn(folder, &copyFolder)) return again;
+    return CopyInto(from, copyFolder, temporary);
+  }
+
+  // Copies `from` under a new name of `copyFolder`; the system's copy carries the source's
+  // attributes and times. Nothing of a failed copy is left.
+  DWORD CopyInto(const std::string& from, const std::string& copyFolder, std::string* temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      *temporary = copyFolder + "\\" + std::to_string(nextCopy_++) + ".tmp";
+      if (::CopyFileA(from.c_str(), temporary->c_str(), TRUE)) return kErrorSuccess;
+      const DWORD code = LastError();
+      if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+        ::SetFileAttributesA(temporary->c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(temporary->c_str());
+        return code;
+      }
+    }
+    return ERROR_FILE_EXISTS;
+  }
+
   // Notes a file that a successful change wrote, for FlushWrittenFiles.
   DWORD Wrote(const std::string& path, DWORD code) {
     if (code == kErrorSuccess) {
@@ -348,6 +556,9 @@ class Win32Files final : public Files {
 
   std::mutex mutex_;
   std::set<std::string> written_;
+  std::map<std::string, KeptFolder> kept_;  // by folded folder path
+  std::set<std::string> copyFolders_;       // this writer's, removed when it ends
+  unsigned long nextCopy_ = 0;
 };
 
 }  // namespace
