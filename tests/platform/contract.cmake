@@ -34,5 +34,4 @@ endif()
 # A compile check: the platform headers build after the macros that the Windows headers define.
 add_library(platform_beside_windows_headers OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/beside_windows_headers.cpp)
-target_include_directories(platform_beside_windows_headers PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui)
-target_link_libraries(platform_beside_windows_headers PRIVATE zenlo_platform_rules)
+target_link_libraries(platform_beside_windows_headers PRIVATE zenlo_platform_rules zenlo_ui_internals)

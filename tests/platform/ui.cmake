@@ -4,8 +4,7 @@ add_executable(ui_model_test
   ${CMAKE_CURRENT_LIST_DIR}/rich_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_layout_test.cpp
 )
-target_include_directories(ui_model_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui)
-target_link_libraries(ui_model_test PRIVATE zenlo_platform_core zenlo_test_support
+target_link_libraries(ui_model_test PRIVATE zenlo_ui_internals zenlo_test_support
                       GTest::gtest_main)
 gtest_discover_tests(ui_model_test)
 

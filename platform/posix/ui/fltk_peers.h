@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "input_sink.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 
@@ -12,13 +13,7 @@ class Fl_Widget;
 
 namespace platform::posix {
 
-// Where a peer hands the user's input to the model. The backend runs it so that an exception
-// raised by a handler is carried out of FLTK's callback to the event loop.
-class InputSink {
- public:
-  virtual ~InputSink() = default;
-  virtual void Deliver(const std::function<void()>& input) = 0;
-};
+using ui::InputSink;
 
 class ControlPeer {
  public:

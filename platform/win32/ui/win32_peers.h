@@ -6,19 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include "input_sink.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "win32_look.h"
 
 namespace platform::win32 {
 
-// Where a peer hands the user's input to the model. The backend runs it so that an exception
-// raised by a handler never crosses a window procedure.
-class InputSink {
- public:
-  virtual ~InputSink() = default;
-  virtual void Deliver(const std::function<void()>& input) = 0;
-};
+using ui::InputSink;
 
 class ControlPeer;
 
