@@ -8,7 +8,6 @@
 
 #include "FrmMain.h"
 #include "ProgramMain.h"
-#include "TextCase.h"
 #include "fake_platform.h"
 
 namespace zenlo {
@@ -88,29 +87,6 @@ struct Wizard {
   modRegistry registry{fake.registry()};
   FrmMain form{fake, settings, registry};
 };
-
-TEST(TextCaseTest, ProperAndUpperCase) {
-  struct Row {
-    const char* text;
-    const char* proper;
-    const char* upper;
-  };
-  const Row rows[] = {
-      {"admin", "Admin", "ADMIN"},
-      {"SERVER01", "Server01", "SERVER01"},
-      {"john  SMITH", "John  Smith", "JOHN  SMITH"},
-      {"mary-ann o'neil", "Mary-ann O'neil", "MARY-ANN O'NEIL"},
-      {"a\tb\nc", "A\tB\nC", "A\tB\nC"},
-      {"/s:r7kp25hw41", "/s:r7kp25hw41", "/S:R7KP25HW41"},
-      {"jos\xc3\xa9 \xc3\xa9mile", "Jos\xc3\xa9 \xc3\xa9mile", "JOS\xc3\xa9 \xc3\xa9MILE"},
-      {"", "", ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(ProperCase(row.text), row.proper);
-    EXPECT_EQ(UpperCase(row.text), row.upper);
-  }
-}
 
 TEST(FrmMainTest, LoadSetsTheSettingsAndShowsTheWelcomePage) {
   Wizard w("D:\\Zenlo Medium");

@@ -1,5 +1,5 @@
 # Tests of the wizard window: page logic on the fake platform, and the real program under X.
-add_executable(frmmain_test frmmain_test.cpp)
+add_executable(frmmain_test frmmain_test.cpp TextCase_test.cpp)
 target_link_libraries(frmmain_test PRIVATE zenlo_wizard zenlo_platform_fake GTest::gtest_main)
 gtest_discover_tests(frmmain_test)
 
