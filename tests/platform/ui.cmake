@@ -20,5 +20,5 @@ add_executable(ui_notepad_test ${CMAKE_CURRENT_LIST_DIR}/ui_notepad_test.cpp)
 target_compile_definitions(ui_notepad_test PRIVATE
   STANDIN_NOTEPAD="$<TARGET_FILE:standin-notepad>")
 add_dependencies(ui_notepad_test standin-notepad)
-target_link_libraries(ui_notepad_test PRIVATE GTest::gtest_main)
+target_link_libraries(ui_notepad_test PRIVATE zenlo_test_support GTest::gtest_main)
 gtest_discover_tests(ui_notepad_test PROPERTIES TIMEOUT 120)

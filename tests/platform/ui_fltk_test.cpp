@@ -18,7 +18,7 @@
 #include "platform/ui.h"
 #include "ui/fltk_backend.h"
 #include "ui/fltk_keys.h"
-#include "ui_display_helpers.h"
+#include "display_helpers.h"
 
 namespace platform::posix {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui_display_helpers.h"
+#include "display_helpers.h"
 
 extern char** environ;
 

@@ -17,7 +17,7 @@
 #include "layout_checks.h"
 #include "platform/ui_layout.h"
 #include "ui/fltk_backend.h"
-#include "ui_display_helpers.h"
+#include "display_helpers.h"
 // Last: the X headers that FLTK brings define names such as Bool.
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "display_helpers.h"
 #include "scratch_folder.h"
 
 extern char** environ;
@@ -26,6 +27,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = platform::test;
 using namespace std::chrono_literals;
 
 constexpr char kTitle[] = "Zenlo 2.8 Server Installation Wizard";
@@ -33,17 +35,6 @@ constexpr char kWizardPattern[] = "^Zenlo 2\\.8 Server Installation Wizard";
 constexpr char kBoxPattern[] = "^Zenlo Server$";
 // Bounds for things to appear on a loaded machine; reaching one is a failure, not a measure.
 constexpr auto kPatience = 20s;
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    ::pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  return output;
-}
 
 // Polls until `probe` gives a value, sleeping between tries; nothing after kPatience.
 template <typename T>
@@ -56,19 +47,9 @@ std::optional<T> WaitFor(const std::function<std::optional<T>()>& probe) {
   return std::nullopt;
 }
 
-// The first window whose name matches the regular expression.
-std::optional<std::string> FindWindow(const std::string& pattern) {
-  return WaitFor<std::string>([&]() -> std::optional<std::string> {
-    std::istringstream ids(Shell("xdotool search --name '" + pattern + "' 2>/dev/null"));
-    std::string id;
-    if (std::getline(ids, id) && !id.empty()) return id;
-    return std::nullopt;
-  });
-}
-
 bool WaitForName(const std::string& id, const std::string& name) {
   return WaitFor<bool>([&]() -> std::optional<bool> {
-           if (Shell("xdotool getwindowname " + id + " 2>/dev/null") == name) return true;
+           if (test::Output("xdotool getwindowname " + id + " 2>/dev/null") == name) return true;
            return std::nullopt;
          })
       .has_value();
@@ -76,8 +57,8 @@ bool WaitForName(const std::string& id, const std::string& name) {
 
 // Focuses the window, then types the keys through the X test extension, as a keyboard does.
 void PressKeys(const std::string& windowId, const std::string& keys) {
-  Shell("xdotool windowfocus --sync " + windowId + " 2>/dev/null");
-  Shell("xdotool key --delay 50 " + keys);
+  test::Output("xdotool windowfocus --sync " + windowId + " 2>/dev/null");
+  test::Output("xdotool key --delay 50 " + keys);
 }
 
 class Program {
@@ -159,8 +140,8 @@ class WizardOnScreen : public ::testing::Test {
   static void Screenshot(const std::string& windowId, int page) {
     const char* dir = std::getenv("ZENLO_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
-    Shell("import -window " + windowId + " '" + std::string(dir) + "/page" + std::to_string(page) +
-          ".png'");
+    test::Output("import -window " + windowId + " '" + std::string(dir) + "/page" +
+                 std::to_string(page) + ".png'");
   }
 
   // Replaces the machine's Notepad by a script that notes its arguments in the returned file, so
@@ -180,7 +161,7 @@ class WizardOnScreen : public ::testing::Test {
 
 TEST_F(WizardOnScreen, KeyboardWalksThePagesAndEnterOnAFocusedCancelAsks) {
   auto program = Start({"/S:R7KP25HW41"});
-  const auto window = FindWindow(kWizardPattern);
+  const auto window = test::FindWindowMatching(kWizardPattern);
   ASSERT_TRUE(window) << "no wizard window";
   const fs::path noted = NoteNotepad();
   Screenshot(*window, 0);
@@ -202,7 +183,7 @@ TEST_F(WizardOnScreen, KeyboardWalksThePagesAndEnterOnAFocusedCancelAsks) {
     PressKeys(*window, step.keys);
     const std::string caption = std::string(kTitle) + " - Step " + std::to_string(step.page);
     ASSERT_TRUE(WaitForName(*window, caption))
-        << "caption: " << Shell("xdotool getwindowname " + *window);
+        << "caption: " << test::Output("xdotool getwindowname " + *window);
     EXPECT_TRUE(WaitForJournalLine("caption\t" + caption));
     if (step.page != page) Screenshot(*window, page = step.page);
   }
@@ -214,11 +195,11 @@ TEST_F(WizardOnScreen, KeyboardWalksThePagesAndEnterOnAFocusedCancelAsks) {
       "msgbox\tZenlo Server\t34\tAre you sure you want to cancel Zenlo Server installation?";
   PressKeys(*window, "Tab Tab Tab Return");
   ASSERT_TRUE(WaitForJournalLine(question));
-  auto box = FindWindow(kBoxPattern);
+  auto box = test::FindWindowMatching(kBoxPattern);
   ASSERT_TRUE(box) << "no cancel question";
   PressKeys(*box, "n");
   ASSERT_TRUE(WaitFor<bool>([&]() -> std::optional<bool> {
-    if (Shell("xdotool search --name '" + std::string(kBoxPattern) + "' 2>/dev/null").empty()) {
+    if (!test::WindowShown(kBoxPattern)) {
       return true;
     }
     return std::nullopt;
@@ -229,7 +210,7 @@ TEST_F(WizardOnScreen, KeyboardWalksThePagesAndEnterOnAFocusedCancelAsks) {
     if (std::count(lines.begin(), lines.end(), question) == 2) return true;
     return std::nullopt;
   })) << "Space on Cancel did not ask";
-  box = FindWindow(kBoxPattern);
+  box = test::FindWindowMatching(kBoxPattern);
   ASSERT_TRUE(box) << "no second cancel question";
   PressKeys(*box, "y");
   EXPECT_EQ(program->WaitForExit(), 1);
@@ -243,7 +224,7 @@ TEST_F(WizardOnScreen, KeyboardWalksThePagesAndEnterOnAFocusedCancelAsks) {
 // exactly the command line that Help started, whatever viewer the machine has.
 TEST_F(WizardOnScreen, F1OpensTheReadmeOfTheProgramFolderInNotepad) {
   auto program = Start({"/s:r7kp25hw41"});
-  const auto window = FindWindow(kWizardPattern);
+  const auto window = test::FindWindowMatching(kWizardPattern);
   ASSERT_TRUE(window) << "no wizard window";
   const fs::path noted = NoteNotepad();
 
@@ -265,7 +246,7 @@ TEST_F(WizardOnScreen, F1OpensTheReadmeOfTheProgramFolderInNotepad) {
   }
 
   PressKeys(*window, "alt+c");
-  const auto question = FindWindow(kBoxPattern);
+  const auto question = test::FindWindowMatching(kBoxPattern);
   ASSERT_TRUE(question) << "no cancel question";
   PressKeys(*question, "Return");  // Yes is the default button
   EXPECT_EQ(program->WaitForExit(), 1);
@@ -275,9 +256,9 @@ TEST_F(WizardOnScreen, WithoutTheSwitchOnlyTheGateMessageShows) {
   auto program = Start({});
   EXPECT_TRUE(WaitForJournalLine(
       "msgbox\tZenlo Server\t10\tPlease run setup.exe to install Zenlo 2.8 Server"));
-  const auto box = FindWindow(kBoxPattern);
+  const auto box = test::FindWindowMatching(kBoxPattern);
   ASSERT_TRUE(box) << "no gate message";
-  EXPECT_EQ(Shell("xdotool search --name '" + std::string(kWizardPattern) + "' 2>/dev/null"), "");
+  EXPECT_FALSE(test::WindowShown(kWizardPattern));
   PressKeys(*box, "Return");
   EXPECT_EQ(program->WaitForExit(), 3);
   EXPECT_EQ(JournalLines().size(), 1u);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,19 +29,31 @@ inline std::string Output(const std::string& command) {
   return output;
 }
 
-// The id of the visible window of exactly that title, or empty after the time limit. Searches
-// are repeated: a window of another test closing during a search makes xdotool fail.
-inline std::string FindWindow(const std::string& title,
-                              std::chrono::seconds limit = std::chrono::seconds(20)) {
+// The id of the first visible window whose name matches the regular expression, or nothing
+// after the time limit. Searches are repeated: a window of another test closing during a search
+// makes xdotool fail.
+inline std::optional<std::string> FindWindowMatching(
+    const std::string& pattern, std::chrono::seconds limit = std::chrono::seconds(20)) {
   const std::string command =
-      "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1";
+      "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n 1";
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string id = Output(command);
     if (!id.empty()) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return {};
+  return std::nullopt;
+}
+
+// The id of the visible window of exactly that title, or empty after the time limit.
+inline std::string FindWindow(const std::string& title,
+                              std::chrono::seconds limit = std::chrono::seconds(20)) {
+  return FindWindowMatching("^" + title + "$", limit).value_or("");
+}
+
+// Whether a visible window whose name matches the regular expression is there now.
+inline bool WindowShown(const std::string& pattern) {
+  return !Output("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").empty();
 }
 
 // Types keys (xdotool key names) into the window of that title from another thread, as a
