@@ -147,7 +147,7 @@ void FrmMain::Cancel() {
 void FrmMain::Help() {
   try {
     StartProgram(platform_.processes(), "Notepad " + settings_.mediaFolder + kReadmeFile,
-                 platform::kSwShowNormal);
+                 platform::kSwShowNormal, "Open the Readme in Notepad");
   } catch (const platform::Error& error) {
     // A viewer that cannot start is no reason to end the installation: report it and stay.
     ui::ShowMessage(platform_.ui(), "The Readme cannot be shown.\r\n\r\n" + ErrorDetails(error),

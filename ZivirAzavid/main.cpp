@@ -3,5 +3,5 @@
 #include "modMain.h"
 
 int main(int argc, char** argv) {
-  return zenlo::RunProgram(argc, argv, "Setup", zenlo::modMain::Main);
+  return zenlo::RunProgram(argc, argv, zenlo::modMain::kTitle, zenlo::modMain::Main);
 }

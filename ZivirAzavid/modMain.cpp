@@ -20,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr char kTitle[] = "Setup";
 constexpr char kCrLf[] = "\r\n";
 constexpr char kWizardFile[] = "Zenlo Server.exe";
 
@@ -93,15 +92,17 @@ int Main(Platform& platform) {
 
   CopySupportFile(platform, "Support\\MSVBVM60.DL_", "MSVBVM60.DLL");
   CopySupportFile(platform, "Support\\RICHTX32.OC_", "RICHTX32.OCX");
-  StartProgram(platform.processes(), RegisterControlCommand(platform), kSwShowMinimized);
+  StartProgram(platform.processes(), RegisterControlCommand(platform), kSwShowMinimized,
+               "Register the rich-text control");
 
   modRegistry registry(platform.registry());
   registry.WriteRegString(kHkeyLocalMachine, kRunKey, kContinuationValue,
                           ContinuationCommand(platform));
-  const DWORD installer = StartProgram(platform.processes(), InstallerCommand(platform), kSwHide);
+  const DWORD installer = StartProgram(platform.processes(), InstallerCommand(platform), kSwHide,
+                                       "Run the data-access installer");
   WaitForProcessEnd(platform, installer);
 
-  StartProgram(platform.processes(), WizardCommand(), kSwShowNormal);
+  StartProgram(platform.processes(), WizardCommand(), kSwShowNormal, "Start the wizard");
   registry.DeleteRegValue(kHkeyLocalMachine, kRunKey, kContinuationValue);
   return kExitNormal;
 }

@@ -6,6 +6,9 @@
 
 namespace zenlo::modMain {
 
+// The title of the launcher's boxes, its error report's among them.
+inline constexpr char kTitle[] = "Setup";
+
 // Runs the launcher's fixed sequence once and returns the exit status: kExitNormal after the
 // hand-over, kExitDeclined when the user answers No. Only the two support-file copies swallow
 // their failures; every other failure leaves as platform::Error for RunGuarded to report.

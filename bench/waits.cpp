@@ -52,8 +52,9 @@ Figures Measure(const std::function<void()>& loop,
 }
 
 Figures LauncherWait(platform::Platform& platform, bool paused) {
-  const platform::DWORD pid = zenlo::StartProgram(
-      platform.processes(), zenlo::CommandLine("D:\\tools\\mdac_typ.exe"), platform::kSwHide);
+  const platform::DWORD pid =
+      zenlo::StartProgram(platform.processes(), zenlo::CommandLine("D:\\tools\\mdac_typ.exe"),
+                          platform::kSwHide, "Run the data-access installer");
   zenlo::bench::ProcessEnd end(pid);
   return Measure(
       [&] {

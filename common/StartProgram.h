@@ -15,6 +15,6 @@ std::string CommandLine(const std::string& program, const std::string& arguments
 // Starts the command line without waiting and returns the process id; a program that cannot be
 // started raises platform::Error naming `operation` and the command line.
 platform::DWORD StartProgram(platform::Processes& processes, const std::string& commandLine,
-                             int showCommand, const std::string& operation = "Start program");
+                             int showCommand, const std::string& operation);
 
 }  // namespace zenlo

@@ -35,7 +35,7 @@ TEST(CommandLineTest, QuotesTheProgramAndKeepsTheArgumentsAsTheyAre) {
 TEST(StartProgramTest, ReturnsTheProcessIdOrRaisesNamingTheStepAndTheCommandLine) {
   FakePlatform machine;
   machine.PutFile("D:\\tools\\PostInstall.exe", "program");
-  EXPECT_NE(StartProgram(machine, "\"D:\\tools\\PostInstall.exe\"", 7), 0u);
+  EXPECT_NE(StartProgram(machine, "\"D:\\tools\\PostInstall.exe\"", 7, "Start it"), 0u);
 
   try {
     StartProgram(machine, "\"D:\\tools\\missing.exe\" /x", 7, "Start the missing program");

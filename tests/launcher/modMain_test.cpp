@@ -308,13 +308,15 @@ TEST(LauncherTest, UncaughtFailuresEndWithTheErrorReport) {
   const Row rows[] = {
       {"regsvr32 missing",
        [](FakePlatform& fake) { fake.DeleteFileA("C:\\WINDOWS\\system32\\regsvr32.exe"); },
-       "\"C:\\WINDOWS\\system32\\regsvr32\" /s C:\\WINDOWS\\system32\\RICHTX32.OCX", false},
+       "Step: Register the rich-text control\r\n"
+       "Path: \"C:\\WINDOWS\\system32\\regsvr32\" /s C:\\WINDOWS\\system32\\RICHTX32.OCX",
+       false},
       {"data-access installer missing",
        [](FakePlatform& fake) { fake.DeleteFileA("D:\\tools\\mdac_typ.exe"); },
-       "\"D:\\tools\\mdac_typ.exe\"", true},
+       "Step: Run the data-access installer\r\nPath: \"D:\\tools\\mdac_typ.exe\"", true},
       {"PSAPI missing", [](FakePlatform& fake) { fake.psapiMissing = true; }, "PSAPI", true},
       {"wizard missing", [](FakePlatform& fake) { fake.DeleteFileA("D:\\Zenlo Server.exe"); },
-       "\"Zenlo Server.exe\" /S:R7KP25HW41", true},
+       "Step: Start the wizard\r\nPath: \"Zenlo Server.exe\" /S:R7KP25HW41", true},
       // Failures of the copies are ignored, but not a full disk: nothing later would fit.
       {"system folder's disk full",
        [](FakePlatform& fake) {
