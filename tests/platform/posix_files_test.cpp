@@ -1,5 +1,7 @@
 // Drives and files of the emulated machine: path translation both ways and host-file behaviour.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +202,50 @@ TEST_F(DrivesTest, BothWaysOfWritingPutTheWholeFileInPlaceAndNothingElse) {
       EXPECT_EQ(copied.st_mtim.tv_sec, source.st_mtim.tv_sec);
       EXPECT_EQ(copied.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
       EXPECT_TRUE(S_ISDIR(folderAfter.st_mode));
+      EXPECT_EQ(AllNames(media / "dst"), std::vector<std::string>{"data.myd"});
+    }
+  }
+}
+
+// The exit status of `write` run in a child whose files may not grow past `limit` bytes: a full
+// disk in small, without filling one.
+int ResultUnderSizeLimit(rlim_t limit, const std::function<int()>& write) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the child
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(write());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A write that fails half-way (here: at a file size limit) reports the error and leaves the old
+// file whole and nothing beside it, in both ways of writing, for copies and for text.
+TEST_F(DrivesTest, AWriteCutShortLeavesTheOldFileAndNothingElse) {
+  using platform::posix::ReplaceOptions;
+  const std::string newBytes(64 * 1024, 'n');
+  PutFile(media / "src" / "data.myd", newBytes);
+  for (const bool unnamed : {true, false}) {
+    for (const bool copy : {true, false}) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (copy ? ", copy" : ", bytes"));
+      fs::remove_all(media / "dst");
+      PutFile(media / "dst" / "data.myd", "old rows");
+      const fs::path target = media / "dst" / "data.myd";
+      const ReplaceOptions options{.unnamedFile = unnamed};
+      const int result = ResultUnderSizeLimit(4096, [&] {
+        if (!copy) return platform::posix::ReplaceWithBytes(target, newBytes, options);
+        platform::posix::Fd from;
+        struct stat info {};
+        const int opened =
+            platform::posix::OpenForReading(media / "src" / "data.myd", &from, &info);
+        return opened ? opened
+                      : platform::posix::ReplaceWithCopy(from.get(), info, target, options);
+      });
+      EXPECT_EQ(result, EFBIG);
+      EXPECT_EQ(FileBytes(target), "old rows");
       EXPECT_EQ(AllNames(media / "dst"), std::vector<std::string>{"data.myd"});
     }
   }
