@@ -87,7 +87,9 @@ int Main(Platform& platform) {
   const int answer = ui::ShowMessage(
       platform.ui(), "This will install Server part Zenlo 2.8. Are you sure to continue?", kTitle,
       ui::kMbYesNo | ui::kMbIconQuestion);
-  if (answer == ui::kIdNo) return kExitDeclined;
+  // Only a Yes goes on: Cancel (Esc, the close command), a box that could not be shown and any
+  // other answer end it as No does.
+  if (answer != ui::kIdYes) return kExitDeclined;
   ui::ShowMessage(platform.ui(), AnnouncementText(), kTitle, ui::kMbOk | ui::kMbIconInformation);
 
   CopySupportFile(platform, "Support\\MSVBVM60.DL_", "MSVBVM60.DLL");

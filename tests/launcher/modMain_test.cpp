@@ -146,13 +146,27 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
   EXPECT_EQ(fake.OpenKeyCount(), 0);
 }
 
-TEST(LauncherTest, NoTouchesNothing) {
-  Machine machine;
-  machine.fake.fakeUi().answers = {platform::ui::kIdNo};
+// Only Yes goes on: No, Cancel (Esc or the close command), a box that could not be shown (0)
+// and any other answer end the launcher before it touches anything.
+TEST(LauncherTest, EveryAnswerButYesTouchesNothing) {
+  struct Row {
+    const char* name;
+    int answer;
+  };
+  const Row rows[] = {{"No", platform::ui::kIdNo},
+                      {"Cancel", platform::ui::kIdCancel},
+                      {"box not shown", 0},
+                      {"OK", platform::ui::kIdOk}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine machine;
+    machine.fake.fakeUi().answers = {row.answer};
 
-  EXPECT_EQ(machine.Run(), kExitDeclined);
-  EXPECT_EQ(machine.fake.calls, std::vector<std::string>{kConfirmBox});
-  EXPECT_FALSE(machine.fake.KeyExists(kRunKey));
+    EXPECT_EQ(machine.Run(), kExitDeclined);
+    EXPECT_EQ(machine.fake.calls, std::vector<std::string>{kConfirmBox});
+    EXPECT_FALSE(machine.fake.KeyExists(kRunKey));
+    EXPECT_TRUE(machine.fake.started.empty());
+  }
 }
 
 TEST(LauncherTest, InstallerThatEndsAtOnceIsPolledOnce) {
