@@ -1,5 +1,7 @@
-# zenlo_windows_resources(TARGET PRODUCT INTERNAL ORIGINAL): gives a Windows program the
-# product's icon, the manifest and its version information (version 1.00, fixed 1.0.0.0).
+# zenlo_windows_resources(TARGET PRODUCT INTERNAL ORIGINAL DESCRIPTION): gives a Windows program
+# the product's icon, the manifest and its version information (version 1.00, fixed 1.0.0.0).
+# DESCRIPTION is the FileDescription: the name Windows shows for the program (the elevation
+# prompt, Task Manager).
 enable_language(RC)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -17,8 +19,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zenlo_windows_icon DEPENDS ${ZENLO_RC_ICON})
 
-function(zenlo_windows_resources target product internal original)
+function(zenlo_windows_resources target product internal original description)
   set(ZENLO_RC_PRODUCT ${product})
+  set(ZENLO_RC_DESCRIPTION ${description})
   set(ZENLO_RC_INTERNAL ${internal})
   set(ZENLO_RC_ORIGINAL ${original})
   set(ZENLO_RC_MANIFEST ${ZENLO_RC_DIR}/program.manifest)
