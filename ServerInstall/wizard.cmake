@@ -32,8 +32,11 @@ target_include_directories(zenlo_wizard_resources PUBLIC ${CMAKE_CURRENT_SOURCE_
 target_link_libraries(zenlo_wizard_resources PUBLIC zenlo_platform_core)
 
 add_executable(zenlo_server main.cpp)
-set_target_properties(zenlo_server PROPERTIES OUTPUT_NAME "Zenlo Server" SUFFIX ".exe")
+# A Windows GUI program (-mwindows; main stays the entry point): no console window opens.
+set_target_properties(zenlo_server PROPERTIES OUTPUT_NAME "Zenlo Server" SUFFIX ".exe"
+                                              WIN32_EXECUTABLE TRUE)
 target_link_libraries(zenlo_server PRIVATE zenlo_wizard zenlo_wizard_resources zenlo_program_entry)
 if(WIN32)
-  zenlo_windows_resources(zenlo_server "Zenlo Server" "Zenlo Server" "Zenlo Server.exe")
+  zenlo_windows_resources(zenlo_server "Zenlo Server" "Zenlo Server" "Zenlo Server.exe"
+                          "Zenlo 2.8 Server Installation Wizard")
 endif()

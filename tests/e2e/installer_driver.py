@@ -54,6 +54,7 @@ class Desktop:
 
     def __init__(self, display=None):
         self._xvfb = None
+        self._window_manager = None
         if display:
             self.display = display
             return
@@ -74,7 +75,24 @@ class Desktop:
             raise DriverError("Xvfb did not start")
         self.display = ":" + number
 
+    def start_window_manager(self):
+        """Starts a small window manager (openbox), so that windows get frames, as on a real
+        desktop; the screenshots then show them."""
+        if not shutil.which("openbox"):
+            raise DriverError("openbox is not installed (scripts/deps installs it)")
+        self._window_manager = subprocess.Popen(
+            ["openbox", "--sm-disable"], env={**os.environ, "DISPLAY": self.display},
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in subprocess.run(
+            ["xprop", "-root"], capture_output=True, text=True,
+            env={**os.environ, "DISPLAY": self.display}).stdout, DEFAULT_TIMEOUT,
+            "the window manager")
+
     def close(self):
+        if self._window_manager and self._window_manager.poll() is None:
+            self._window_manager.terminate()
+            self._window_manager.wait(timeout=10)
+        self._window_manager = None
         if self._xvfb and self._xvfb.poll() is None:
             self._xvfb.terminate()
             self._xvfb.wait(timeout=10)
@@ -105,6 +123,12 @@ class Desktop:
             return "IsViewable" not in out
         wait_until(gone, timeout, f"window {window_id} to close")
 
+    def windows_of_class(self, name):
+        """Ids of the mapped windows of the X class `name` (Wine's consoles: conhost.exe)."""
+        out = self.xdotool("search", "--onlyvisible", "--class", "^" + re.escape(name) + "$",
+                           check=False)
+        return [line for line in out.split() if line]
+
     def name_of(self, window_id):
         return self.xdotool("getwindowname", window_id, check=False).rstrip("\n")
 
@@ -121,7 +145,9 @@ class Desktop:
         self.xdotool("mousemove", "--window", window_id, str(x), str(y), "click", "1")
 
     def screenshot(self, window_id, path):
-        subprocess.run(["import", "-window", window_id, str(path)], check=True,
+        """The window, with its frame when a window manager gave it one."""
+        frame = ["-frame"] if self._window_manager else []
+        subprocess.run(["import", *frame, "-window", window_id, str(path)], check=True,
                        env={**os.environ, "DISPLAY": self.display}, stderr=subprocess.DEVNULL)
 
 
@@ -257,9 +283,13 @@ class WineMachine:
     system_folder = "C:\\windows\\system32\\"  # as Wine spells it
     standin_regsvr32 = False  # Wine's own regsvr32 cannot load the medium's stand-in control
 
-    def __init__(self, folder, wine_run, environment=None):
+    def __init__(self, folder, wine_run, environment=None, version=None, dpi=None,
+                 managed=False):
         self.folder = Path(folder).resolve()
         self.wine_run = str(wine_run)
+        self.version = version  # the Windows version Wine plays (win98, winxp, win7, win10)
+        self.dpi = dpi  # the screen's dots per inch the programs are told (Wine's LogPixels)
+        self.managed = managed  # windows left to a window manager (scripts/demo runs one)
         self.environment = {**os.environ, **(environment or {}), "WINEPREFIX": str(self.folder),
                             "ZENLO_WINEPREFIX": str(self.folder), "WINEARCH": "win32"}
         self.log = self.folder.with_name(self.folder.name + "-programs.log")
@@ -273,8 +303,15 @@ class WineMachine:
         self.run_wine("wineboot", "-i", timeout=120)
         # Unmanaged windows: on a bare Xvfb no window manager answers Wine's managed windows, and
         # waiting for one made the installation about 6 s slower (the keys reach them either way).
-        self.run_wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
-                      "/f")
+        if not self.managed:
+            self.run_wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d",
+                          "N", "/f")
+        if self.dpi:
+            self.run_wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                          "REG_DWORD", "/d", str(self.dpi), "/f")
+        if self.version:
+            self.run_wine("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", self.version,
+                          "/f")
         return self
 
     def run_wine(self, *args, timeout=DEFAULT_TIMEOUT):
@@ -336,10 +373,18 @@ class WineMachine:
     def start(self, program, *args, **env):
         """Starts a Windows program (a host path on one of this machine's drives) under Wine. What
         it prints goes to the machine's program log."""
+        return self._run_in_background([self.program_path(program), *args], env)
+
+    def start_as_explorer(self, program):
+        """Starts a Windows program as Explorer does, through `start`, which ends at once: a
+        console program would get a console window of its own."""
+        return self._run_in_background(["start", self.program_path(program)], {})
+
+    def _run_in_background(self, command, env):
         with open(self.log, "a") as log:
-            process = subprocess.Popen([self.wine_run, self.program_path(program), *args],
-                                       env={**self.environment, **env}, stdin=subprocess.DEVNULL,
-                                       stdout=log, stderr=subprocess.STDOUT)
+            process = subprocess.Popen([self.wine_run, *command], env={**self.environment, **env},
+                                       stdin=subprocess.DEVNULL, stdout=log,
+                                       stderr=subprocess.STDOUT)
         self.started.append(process)
         return process
 
@@ -552,6 +597,55 @@ def walk(arguments):
     return 0
 
 
+def walk_windows(arguments):
+    """scripts/demo --windows: the whole installation of the Windows programs under Wine, once at
+    each of the given DPI settings, each in a fresh prefix on a private Xvfb with a window
+    manager; a screenshot of every box and page goes into SCREENSHOTS/<dpi>dpi/."""
+    medium = make_medium(Path(arguments.work) / "medium", windows=True)
+    status = 0
+    for dpi in arguments.dpi:
+        shots = Path(arguments.screenshots) / f"{dpi}dpi"
+        shutil.rmtree(shots, ignore_errors=True)
+        shots.mkdir(parents=True)
+        print(f"== {dpi} DPI: screenshots into {shots}", flush=True)
+        status |= walk_under_wine(arguments, medium, dpi, shots)
+    return status
+
+
+def walk_under_wine(arguments, medium, dpi, shots):
+    prefix = Path(arguments.work) / f"prefix-{dpi}dpi"
+    shutil.rmtree(prefix, ignore_errors=True)
+    journal_path = Path(arguments.work) / f"journal-{dpi}dpi.txt"
+    journal_path.unlink(missing_ok=True)
+    desktop = Desktop()
+    machine = None
+    try:
+        desktop.start_window_manager()
+        machine = WineMachine(prefix, arguments.wine_run,
+                              {"DISPLAY": desktop.display, "ZENLO_STANDIN_DELAY_MS": "1000"},
+                              dpi=dpi, managed=True).init()
+        machine.map_drive("D:", medium)
+        machine.environment["ZENLO_UI_JOURNAL"] = machine.program_path(journal_path)
+        person = Person(desktop, Journal(journal_path), shots, timeout=arguments.timeout)
+        launcher = machine.start(medium / "setup.exe")
+        person.confirm_launcher()
+        person.walk_wizard()
+        machine.wait_program_ended(medium / "Zenlo Server.exe", timeout=arguments.timeout)
+        launcher.wait(timeout=arguments.timeout)
+    except DriverError as error:
+        print(f"walk-through at {dpi} DPI stopped: {error}", file=sys.stderr)
+        print("what the programs printed:\n" + (machine.program_output() if machine else ""),
+              file=sys.stderr)
+        return 1
+    finally:
+        if machine:
+            machine.stop_all()
+        desktop.close()
+    for shot in person.shots:
+        print(f"  screenshot {shot}")
+    return 0
+
+
 def wait_idle(arguments):
     """Waits until no program runs on the machine any more (the person has finished the wizard)."""
     machine = Machine(arguments.machine)
@@ -571,8 +665,16 @@ def main():
     walk_parser.add_argument("--screenshots", required=True)
     walk_parser.add_argument("--timeout", type=float, default=120.0)
     walk_parser.add_argument("--display", help="an X display to use instead of a private Xvfb")
+    windows_parser = commands.add_parser(
+        "walk-windows", help="walk through the Windows programs' installation under Wine")
+    windows_parser.add_argument("--wine-run", required=True, help="the Windows build's wine-run")
+    windows_parser.add_argument("--work", required=True, help="a folder for prefixes and medium")
+    windows_parser.add_argument("--screenshots", required=True)
+    windows_parser.add_argument("--dpi", type=int, nargs="+", default=[96, 144])
+    windows_parser.add_argument("--timeout", type=float, default=120.0)
     arguments = parser.parse_args()
-    return walk(arguments) if arguments.command == "walk" else wait_idle(arguments)
+    commands = {"walk": walk, "walk-windows": walk_windows, "wait-idle": wait_idle}
+    return commands[arguments.command](arguments)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ STANDIN_DELAY_MS = os.environ.get("ZENLO_E2E_STANDIN_DELAY_MS", "300")
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 # The Windows build's runner of its programs under Wine; unset for the Linux programs.
 WINE_RUN = os.environ.get("ZENLO_WINE_RUN")
+# The Windows version Wine plays for the test (win98, winxp, win7, win10); unset: Wine's default.
+WINE_VERSION = os.environ.get("ZENLO_WINE_VERSION")
 # Where a failed test leaves its screenshot of the display, when set.
 FAILURE_FOLDER = os.environ.get("ZENLO_E2E_FAILURE_FOLDER")
 
@@ -46,7 +48,7 @@ class MachineCase(unittest.TestCase):
         self.journal = Journal(self.folder / "journal.txt")
         environment = {"DISPLAY": self.desktop.display, "ZENLO_STANDIN_DELAY_MS": STANDIN_DELAY_MS}
         if WINE_RUN:
-            self.machine = WineMachine(self.folder / "prefix", WINE_RUN, environment)
+            self.machine = WineMachine(self.folder / "prefix", WINE_RUN, environment, WINE_VERSION)
         else:
             self.machine = Machine(self.folder / "machine", environment)
         self.machine.environment["ZENLO_UI_JOURNAL"] = self.machine.program_path(self.journal.path)
@@ -200,18 +202,54 @@ class InstallationTest(MachineCase):
 
 class LauncherTest(MachineCase):
     def test_no_leaves_the_machine_unchanged(self):
+        """No ends the launcher before it touches anything. Under Wine, Esc answers the question
+        with Cancel (Windows ignores it on a Yes/No box but the close command still reaches it):
+        that ends it the same way."""
         medium, _ = self.lay_out_medium()
-        system32 = self.host("C:\\WINDOWS\\system32")
+        system32 = self.host(self.machine.system_folder)
         files_before = sorted(os.listdir(system32))
-        launcher = self.machine.start(medium / "setup.exe")
-        self.person.answer_box("Setup", "24",
-                               "This will install Server part Zenlo 2.8. Are you sure to continue?",
-                               keys=("n",))
-        self.assertEqual(self.wait_exit(launcher), 1)
-        self.assertEqual([entry[0] for entry in self.journal.entries()], ["msgbox"])
-        self.assertEqual(self.machine.reg_dump(), [])
-        self.assertEqual(sorted(os.listdir(system32)), files_before)
-        self.assertEqual(self.machine.processes(), [])
+        for key in ("n", "Escape") if WINE_RUN else ("n",):
+            with self.subTest(key=key):
+                launcher = self.machine.start(medium / "setup.exe")
+                self.person.answer_box(
+                    "Setup", "24",
+                    "This will install Server part Zenlo 2.8. Are you sure to continue?",
+                    keys=(key,))
+                self.assertEqual(self.wait_exit(launcher), 1)
+                self.assertEqual({entry[:3] for entry in self.journal.entries()},
+                                 {("msgbox", "Setup", "24")}, "more than the question")
+                self.assertEqual(self.installed_registry(), [])
+                self.assertEqual(sorted(os.listdir(system32)), files_before)
+                self.assertEqual(self.started_programs(medium), [])
+
+    def test_wizard_comes_only_after_the_data_access_installer(self):
+        """The launcher waits for the installer it started (under Wine's win98 through the process
+        snapshot, under the NT versions through the module query): when the wizard shows its
+        first page, the installer has noted its end."""
+        medium, _ = self.lay_out_medium()
+        launcher = self.machine.start(medium / "setup.exe", ZENLO_STANDIN_DELAY_MS="3000")
+        self.person.confirm_launcher()
+        self.person.wizard_page(0)
+        log = self.machine.standins_log()
+        ended = log.read_text().splitlines() if log.exists() else []
+        self.assertIn("mdac_typ.exe\tended", ended, "the wizard came before the installer ended")
+        self.assertEqual(self.wait_exit(launcher), 0, self.machine.program_output())
+
+    @unittest.skipUnless(WINE_RUN, "a console window is a Windows matter")
+    def test_started_as_explorer_starts_it_no_console_window_opens(self):
+        medium, _ = self.lay_out_medium()
+        self.machine.start_as_explorer(medium / "setup.exe")
+        self.journal.wait_for("msgbox", "Setup", "24")
+        box = self.desktop.window("Setup")
+        self.assertEqual(self.desktop.windows_of_class("conhost.exe"), [])
+        self.desktop.press(box, "n")
+        self.desktop.wait_gone(box)
+
+    def started_programs(self, medium):
+        """The live processes of the installation's programs: any from the medium, regsvr32."""
+        medium_path = self.machine.program_path(medium).lower()
+        return [process for process in self.machine.processes()
+                if medium_path in str(process[1]).lower() or "regsvr32" in str(process[1]).lower()]
 
     def test_medium_in_a_folder_without_a_windows_name_is_refused(self):
         """Seen through Z:, such a folder has no Windows path: the launcher stops at once, with

@@ -20,7 +20,7 @@ add_dependencies(platform_contract_test contract_child)
 if(WIN32)
   target_sources(platform_contract_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/contract_win32.cpp
                                                 ${CMAKE_CURRENT_LIST_DIR}/win32_files_test.cpp)
-  target_link_libraries(platform_contract_test PRIVATE zenlo_platform_win32)
+  target_link_libraries(platform_contract_test PRIVATE zenlo_platform_win32 -lshlwapi)
   # The rows share the machine's drive C: and registry: one test program at a time.
   gtest_discover_tests(platform_contract_test PROPERTIES RESOURCE_LOCK windows_machine)
 else()

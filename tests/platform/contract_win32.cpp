@@ -1,6 +1,8 @@
 // The real Windows implementation in the contract suite: the rows run on the machine's own drive
 // C: and HKEY_LOCAL_MACHINE, so each row's machine removes what the rows create, before and after.
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <shlwapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,8 +121,8 @@ class Win32Machine : public Machine {
       ::DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
     }
     substituted_.clear();
-    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kRowKey);
-    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kRowKey);
+    // The key with everything below it (shlwapi's, as the programs are built for Windows XP).
+    ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRowKey);
   }
 
   std::unique_ptr<platform::Platform> platform_ = platform::win32::OpenPlatform({});

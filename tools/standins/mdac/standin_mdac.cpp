@@ -1,4 +1,6 @@
-// Stand-in for the data-access installer: works a few seconds, and can play a reboot request.
+// Stand-in for the data-access installer: works a few seconds, notes its end in the stand-ins'
+// log ("mdac_typ.exe<TAB>ended", so a test can tell what came after it), and can play a reboot
+// request.
 //
 // ZENLO_STANDIN_DELAY_MS  how long the "installation" takes (default 3000 ms)
 // ZENLO_MDAC_REBOOT=1     afterwards the user accepts a reboot: the program that started this one
@@ -37,6 +39,8 @@ bool RebootRequested() {
 
 int main() {
   std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs()));
+  const std::string error = standin::AppendToLog("mdac_typ.exe\tended");
+  if (!error.empty()) std::cerr << "standin-mdac: " << error << "\n";
   if (RebootRequested()) standin::EndStarter();
   return 0;
 }
