@@ -342,4 +342,8 @@ if __name__ == "__main__":
         sys.exit(SKIPPED)
     if not (bin_folder() / "make-medium").exists():
         sys.exit(f"no programs in {bin_folder()}: build the project first")
-    unittest.main()
+    result = unittest.main(exit=False).result
+    # A run whose every test skipped itself (one for the other system) shows as skipped in ctest.
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIPPED)
+    sys.exit(0 if result.wasSuccessful() else 1)
