@@ -10,6 +10,7 @@
 #include "StartProgram.h"
 #include "SystemFolders.h"
 #include "TextCase.h"
+#include "platform/ui_resources.h"
 
 namespace zenlo {
 

@@ -9,6 +9,7 @@
 #include "StartProgram.h"
 #include "SystemFolders.h"
 #include "platform/error.h"
+#include "platform/ui_journal.h"
 #include "platform/win_text.h"
 
 namespace zenlo {

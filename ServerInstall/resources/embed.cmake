@@ -25,7 +25,7 @@ endforeach()
 file(WRITE "${OUTPUT}.tmp" "// Generated at build time from the wizard's resource files; do not edit.
 #include \"WizardResources.h\"
 
-#include \"platform/ui.h\"
+#include \"platform/ui_resources.h\"
 
 namespace zenlo {
 

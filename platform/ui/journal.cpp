@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui_journal.h"
 
 namespace platform::ui::journal {
 

@@ -5,6 +5,8 @@
 
 #include "platform/error.h"
 #include "platform/ui.h"
+#include "platform/ui_journal.h"
+#include "platform/ui_resources.h"
 
 namespace platform::ui {
 

@@ -14,6 +14,8 @@
 #include "null_backend.h"
 #include "platform/error.h"
 #include "platform/ui.h"
+#include "platform/ui_journal.h"
+#include "platform/ui_resources.h"
 
 namespace platform::ui {
 namespace {

@@ -21,6 +21,7 @@
 #include "fltk_peers.h"
 #include "platform/error.h"
 #include "platform/process.h"
+#include "platform/ui_resources.h"
 #include "shown_windows.h"
 
 namespace platform::posix {

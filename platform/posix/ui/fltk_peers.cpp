@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fltk_look.h"
+#include "platform/ui_resources.h"
 #include "rich_text.h"
 
 namespace platform::posix {

@@ -13,6 +13,7 @@
 
 #include "pixels.h"
 #include "platform/error.h"
+#include "platform/ui_resources.h"
 #include "win32_images.h"
 
 namespace platform::win32 {
