@@ -58,6 +58,11 @@ def timed(argv, env=None):
     return time.monotonic() - start
 
 
+def strip(program_file, into):
+    """A copy of a Windows program without its symbols and debug information."""
+    subprocess.run(["i686-w64-mingw32-strip", "--strip-all", "-o", into, program_file], check=True)
+
+
 def put_files(medium, count, size):
     """Replaces the medium's Source with `count` files of `size` bytes."""
     source = os.path.join(medium, "Source")
@@ -134,7 +139,7 @@ class WineMachine(Machine):
     name = "Windows, under Wine"
     copy_reference = "CopyFileA loop"
     durable_reference = "CopyFileA and FlushFileBuffers loop"
-    bare_window = "bare Win32 window"
+    bare_window = "bare Win32 window (both stripped, as released)"
     QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def __init__(self, root):  # pylint: disable=super-init-not-called
@@ -155,6 +160,13 @@ class WineMachine(Machine):
                        stdout=subprocess.DEVNULL)
         os.symlink(self.medium, os.path.join(prefix, "dosdevices", "d:"))
         self.drive_c = os.path.join(prefix, "drive_c")
+        # The programs as the release medium carries them, without their debug information,
+        # which Wine's loader would read into memory whole; the bare window alike.
+        subprocess.run(["chmod", "-R", "u+w", self.medium], check=True)
+        for name in ("setup.exe", "Zenlo Server.exe"):
+            strip(os.path.join(self.medium, name), os.path.join(self.medium, name))
+        self.bare_window_exe = os.path.join(root, "bench_bare_window.exe")
+        strip(windows_program("bench_bare_window.exe"), self.bare_window_exe)
 
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env, check=False, **self.QUIET)
@@ -192,7 +204,7 @@ class WineMachine(Machine):
 
     def first_draw(self, wizard):
         target = (["D:\\Zenlo Server.exe", "/S:R7KP25HW41"] if wizard
-                  else [windows_path(windows_program("bench_bare_window.exe"))])
+                  else [windows_path(self.bare_window_exe)])
         return self.wine("bench_first_draw.exe", *target)
 
 
