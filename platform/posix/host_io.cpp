@@ -160,8 +160,10 @@ std::optional<mode_t> CreationMask() {
     if (ReadHostFile("/proc/self/status", &status) != 0) return std::nullopt;
     const std::size_t field = status.find("\nUmask:");
     if (field == std::string::npos) return std::nullopt;
+    const std::size_t digits = status.find_first_not_of(" \t", field + 7);
+    if (digits == std::string::npos) return std::nullopt;
     unsigned value = 0;
-    const char* begin = status.data() + status.find_first_not_of(" \t", field + 7);
+    const char* begin = status.data() + digits;
     const auto [end, error] = std::from_chars(begin, status.data() + status.size(), value, 8);
     if (error != std::errc() || end == begin) return std::nullopt;
     return static_cast<mode_t>(value);
