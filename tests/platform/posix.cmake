@@ -19,7 +19,7 @@ add_executable(platform_posix_test
   ${CMAKE_CURRENT_LIST_DIR}/posix_machine_test.cpp
 )
 target_link_libraries(platform_posix_test PRIVATE zenlo_platform_posix zenlo_test_support
-                      GTest::gtest_main ${CMAKE_DL_LIBS})
+                      GTest::gtest_main)
 add_dependencies(platform_posix_test posix_child zenlo-machine standin-regsvr32)
 target_compile_definitions(platform_posix_test PRIVATE
   ZENLO_POSIX_CHILD="$<TARGET_FILE:posix_child>"
