@@ -173,11 +173,24 @@ void Installation::CopyDatabaseFiles() {
   std::vector<std::string> names;
   ThrowIfFailed(files.ListOrdinaryFiles(source + "*.*", &names), "List the database files",
                 source + "*.*");
+  // Before anything is copied: such a file would be read from or written to a device, or to
+  // another file, in its place, and the database would be short of it.
+  for (const std::string& name : names) {
+    if (IsDeviceOrStrippedName(name)) {
+      throw Error("Check the name of the database file", source + name, kErrorInvalidName);
+    }
+  }
   for (const std::string& name : names) {
     const std::string target = folder + "\\" + DatabaseFileName(name);
     // Errors ignored, as a missing target stops below; but a full disk stops here, or an old
-    // file of an earlier installation would pass for the new one.
-    ThrowIfDiskFull(files.CopyFileA(source + name, target), "Copy the database file", target);
+    // file of an earlier installation would pass for the new one. So does a listed file that
+    // can no longer be read (the medium taken out, a read error): only a failure at the
+    // destination is let pass.
+    const DWORD copied = files.CopyFileA(source + name, target);
+    ThrowIfDiskFull(copied, "Copy the database file", target);
+    if (copied != kErrorSuccess) {
+      ThrowIfFailed(files.ReadThrough(source + name), "Read the database file", source + name);
+    }
     ThrowIfFailed(files.SetFileAttributesA(target, kFileAttributeNormal),
                   "Set the attributes of the database file", target);
     platform_.ui().ProcessPendingEventsNoWait();  // never waits: the copy goes on at once

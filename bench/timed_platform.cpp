@@ -109,6 +109,9 @@ class TimedPlatform::Parts final : public Registry,
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
     return Timed(times_.otherFiles, [&] { return inner_.files().ReadFileBytes(path, bytes); });
   }
+  DWORD ReadThrough(const std::string& path) override {
+    return Timed(times_.otherFiles, [&] { return inner_.files().ReadThrough(path); });
+  }
   std::vector<std::string> GetLogicalDrives() override {
     return Timed(times_.otherFiles, [&] { return inner_.files().GetLogicalDrives(); });
   }

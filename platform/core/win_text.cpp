@@ -79,6 +79,20 @@ bool IsWindowsName(std::string_view name) {
   });
 }
 
+bool IsDeviceOrStrippedName(std::string_view name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
+  std::string_view base = name.substr(0, name.find('.'));
+  base = base.substr(0, base.find_last_not_of(' ') + 1);
+  const std::string folded = AsciiFold(base);
+  if (folded == "con" || folded == "prn" || folded == "aux" || folded == "nul") return true;
+  if (!folded.starts_with("com") && !folded.starts_with("lpt")) return false;
+  // The digits, and the superscripts one to three, in the Windows code page and in UTF-8.
+  const std::string_view number = std::string_view(folded).substr(3);
+  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xb9" ||
+         number == "\xb2" || number == "\xb3" || number == "\xc2\xb9" || number == "\xc2\xb2" ||
+         number == "\xc2\xb3";
+}
+
 bool HasWildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }

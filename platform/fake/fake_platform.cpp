@@ -240,6 +240,13 @@ DWORD FakePlatform::ReadFileBytes(const std::string& path, std::string* bytes) {
   return call.Code(machine_.Read(path, bytes));
 }
 
+DWORD FakePlatform::ReadThrough(const std::string& path) {
+  Call call(record_, "ReadThrough", {path}, path);
+  if (call.injected) return call.Code(*call.injected);
+  std::string bytes;
+  return call.Code(machine_.Read(path, &bytes));
+}
+
 std::vector<std::string> FakePlatform::GetLogicalDrives() {
   Call call(record_, "GetLogicalDrives", {}, {});
   if (call.injected) {

@@ -32,7 +32,7 @@ namespace platform::fake {
 //   GetVersionExA()
 //   CopyFileA(<from>, <to>)  CreateDirectoryA(<path>)  DeleteFileA(<path>)
 //   SetFileAttributesA(<path>, 0x<hex>)  GetFileAttributesA(<path>)  LookupEntry(<path>)
-//   ListOrdinaryFiles(<pattern>)  WriteTextFile(<path>)  ReadFileBytes(<path>)
+//   ListOrdinaryFiles(<pattern>)  WriteTextFile(<path>)  ReadFileBytes(<path>)  ReadThrough(<path>)
 //   GetLogicalDrives()  FlushWrittenFiles()
 //   StartProcess(<command line>, <show>)  CreateToolhelp32Snapshot(<flags>, <pid>)
 //   Process32First()  Process32Next()  OpenProcess(0x<access>, <pid>)  EnumProcessModules()
@@ -139,6 +139,7 @@ class FakePlatform final : public Platform,
   DWORD ListOrdinaryFiles(const std::string& pattern, std::vector<std::string>* names) override;
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override;
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override;
+  DWORD ReadThrough(const std::string& path) override;
   std::vector<std::string> GetLogicalDrives() override;
   DWORD FlushWrittenFiles() override;
   // ---- Processes ----

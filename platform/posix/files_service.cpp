@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -92,14 +93,22 @@ struct Entry {
   bool folder = false;
 };
 
-// The entries of a folder that are neither hidden nor special (sockets, devices) and whose names
-// Windows can spell, symlinks followed; sorted as a case-insensitive listing.
-DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries) {
+// The entries of a folder that are neither hidden nor special (sockets, devices), whose names
+// Windows can spell and that are of the machine (`onMachine` decides for links); links are
+// followed. Sorted as a case-insensitive listing. A link out of the machine's drives is left
+// out as a dangling one is, rather than failing the listing: the rest of the folder stays
+// usable, and nothing outside the drives is read through the machine.
+DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries,
+                     const std::function<bool(const fs::path& link)>& onMachine) {
   std::vector<Entry> found;
   const int error = ListFolderWithKinds(folder, [&](const std::string& name, ListedKind kind) {
     if (IsHiddenName(name) || !IsWindowsName(name)) return;
     if (kind == ListedKind::kUnknown) {
-      const std::optional<struct stat> info = StatOf(folder / name);
+      struct stat own {};
+      if (::lstat((folder / name).c_str(), &own) != 0) return;
+      if (S_ISLNK(own.st_mode) && !onMachine(folder / name)) return;
+      const std::optional<struct stat> info =
+          S_ISLNK(own.st_mode) ? StatOf(folder / name) : std::optional<struct stat>(own);
       if (!info) return;
       kind = S_ISDIR(info->st_mode)   ? ListedKind::kFolder
              : S_ISREG(info->st_mode) ? ListedKind::kFile
@@ -195,7 +204,7 @@ class PosixFiles final : public Files {
     std::string found;
     if (IsFolder(folder)) {
       std::vector<Entry> entries;
-      if (DWORD code = VisibleEntries(folder, &entries)) return code;
+      if (DWORD code = VisibleEntries(folder, &entries, OnDrive(parsed.drive))) return code;
       found = FirstMatch(entries, parsed.components.back());
     }
     *name = std::move(found);
@@ -211,9 +220,10 @@ class PosixFiles final : public Files {
     const std::size_t folderCount = parsed.components.size() - (noFilePart ? 0 : 1);
     fs::path folder;
     if (DWORD code = ResolveHostPath(machine_, parsed, folderCount, &folder)) return code;
-    if (!IsFolder(folder)) return kErrorPathNotFound;
+    // A folder reached through a link out of the drives is as missing as one that is not there.
+    if (!IsFolder(folder) || !OnMachine(machine_, parsed.drive, folder)) return kErrorPathNotFound;
     std::vector<Entry> entries;
-    if (DWORD code = VisibleEntries(folder, &entries)) return code;
+    if (DWORD code = VisibleEntries(folder, &entries, OnDrive(parsed.drive))) return code;
     std::vector<std::string> matches;
     for (Entry& entry : entries) {
       if (!noFilePart && !entry.folder && WildcardMatch(parsed.components.back(), entry.name)) {
@@ -242,6 +252,14 @@ class PosixFiles final : public Files {
     const int error = ReadHostFile(host, bytes);
     if (error == ENOENT || error == ENOTDIR) return MissingCode(host);
     return CodeOfErrno(error);
+  }
+
+  DWORD ReadThrough(const std::string& path) override {
+    fs::path host;
+    if (DWORD code = ToHostPath(machine_, path, &host)) return code;
+    const int error = ReadThroughHostFile(host);
+    if (error == ENOENT || error == ENOTDIR) return MissingCode(host);
+    return error == EIO ? kErrorReadFault : CodeOfErrno(error);
   }
 
   std::vector<std::string> GetLogicalDrives() override {
@@ -296,6 +314,10 @@ class PosixFiles final : public Files {
     if (error) return CodeOfErrno(error);
     if (S_ISDIR(folderAfter.st_mode)) written_.NoteFolder(host.parent_path(), folderAfter);
     return kErrorSuccess;
+  }
+
+  std::function<bool(const fs::path&)> OnDrive(char drive) const {
+    return [this, drive](const fs::path& link) { return OnMachine(machine_, drive, link); };
   }
 
   // The entry a lookup names: with wildcards the first match in listing order, without them

@@ -381,6 +381,19 @@ int ReadHostFile(const std::filesystem::path& path, std::string* bytes) {
   return 0;
 }
 
+int ReadThroughHostFile(const std::filesystem::path& path) {
+  Fd fd;
+  struct stat info {};
+  if (int error = OpenForReading(path, &fd, &info)) return error;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got == 0) return 0;
+    if (got < 0 && errno != EINTR) return errno;
+  }
+}
+
 int ListFolder(const std::filesystem::path& folder,
                const std::function<void(const std::string& name)>& visit) {
   return ListFolderWithKinds(folder, [&](const std::string& name, ListedKind) { visit(name); });

@@ -111,6 +111,10 @@ class WrittenFileSystems {
 // Reads a whole file. Returns 0 or an errno value; `bytes` is untouched on failure.
 int ReadHostFile(const std::filesystem::path& path, std::string* bytes);
 
+// Reads a whole file to its end, keeping nothing. Returns 0 or an errno value (EISDIR for a
+// folder).
+int ReadThroughHostFile(const std::filesystem::path& path);
+
 // Calls `visit` with the name of each entry of `folder` except "." and "..", in the folder's own
 // order. Returns 0 or an errno value; never throws.
 int ListFolder(const std::filesystem::path& folder,

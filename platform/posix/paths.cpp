@@ -112,6 +112,20 @@ std::optional<fs::path> FoundAsSpelled(const Machine& machine, const WindowsPath
 
 }  // namespace
 
+bool OnMachine(const Machine& machine, char drive, const fs::path& host) {
+  const std::vector<DriveMapping> drives = machine.MappedDrives();
+  const bool mapped = std::any_of(drives.begin(), drives.end(), [drive](const DriveMapping& d) {
+    return d.letter == (drive & ~0x20);
+  });
+  if (!mapped) return true;  // Z: as the host's root holds every host path
+  std::error_code error;
+  const fs::path real = fs::canonical(host, error);
+  if (error) return false;
+  return std::any_of(drives.begin(), drives.end(), [&](const DriveMapping& d) {
+    return Below(RealFolder(d.hostFolder), real).has_value();
+  });
+}
+
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,

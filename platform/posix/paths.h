@@ -57,6 +57,12 @@ std::optional<std::filesystem::path> SpelledHostPath(const Machine& machine,
 DWORD ToWindowsPath(const Machine& machine, const std::filesystem::path& host,
                     std::string* windows);
 
+// Whether `host`, reached through drive `drive`, is a file or folder of the machine: every
+// host path is on the host's root seen as Z: when Z: is not mapped; on a mapped drive, `host`
+// with its links followed must lie in the folder of a mapped drive. A link out of them (to
+// /etc/passwd, say) is not part of the machine, as a drive is its folder and no more.
+bool OnMachine(const Machine& machine, char drive, const std::filesystem::path& host);
+
 // The Windows form of a drive root, "C:\".
 std::string DriveRoot(char letter);
 

@@ -395,6 +395,22 @@ class Win32Files final : public Files {
     return kErrorSuccess;
   }
 
+  DWORD ReadThrough(const std::string& path) override {
+    File file(::CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) return LastError();
+    std::vector<char> chunk(1 << 20);
+    for (;;) {
+      ::DWORD got = 0;
+      if (!::ReadFile(file.get(), chunk.data(), static_cast<::DWORD>(chunk.size()), &got,
+                      nullptr)) {
+        return LastError();
+      }
+      if (got == 0) return kErrorSuccess;
+    }
+  }
+
   std::vector<std::string> GetLogicalDrives() override {
     const ::DWORD mask = ::GetLogicalDrives();
     std::vector<std::string> drives;

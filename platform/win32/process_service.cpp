@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "platform/command_line.h"
 #include "platform/error.h"
@@ -82,6 +83,56 @@ class Psapi {
   EnumModules enumModules_ = nullptr;
   ModuleInformation moduleInformation_ = nullptr;
 };
+
+// The running program's path, read whole: the ANSI call would cut a long one short without a
+// word of it, and the wide call's buffer grows until the path fits.
+std::wstring OwnPathWide() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const ::DWORD size = static_cast<::DWORD>(buffer.size());
+    const ::DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
+    if (length == 0) return {};
+    if (length < size) return buffer.substr(0, length);
+    if (size >= 1u << 16) return {};  // longer than any path the system has
+    buffer.resize(size * 2);
+  }
+}
+
+// The ANSI spelling of `wide`; false when a character has none in the ANSI code page (the
+// system would put '?' in its place, a path that names nothing).
+bool ToAnsi(const std::wstring& wide, std::string* ansi) {
+  ansi->clear();
+  if (wide.empty()) return true;
+  // A code page of UTF-8 spells everything, and refuses the flags of the others.
+  const bool utf8 = ::GetACP() == CP_UTF8;
+  const ::DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  ::BOOL usedDefault = FALSE;
+  ::BOOL* checked = utf8 ? nullptr : &usedDefault;
+  const int count = static_cast<int>(wide.size());
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, flags, wide.data(), count, nullptr, 0, nullptr, checked);
+  if (size <= 0) return false;
+  ansi->assign(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, flags, wide.data(), count, ansi->data(), size, nullptr, checked);
+  return !usedDefault;
+}
+
+// The folder of the running program as the ANSI calls of the layer can use it: without a
+// trailing separator but at a drive root ("D:\"). Fails when the path cannot be read, has no
+// exact ANSI spelling, or is too long for a folder of those calls (which leave room for an 8.3
+// name below it), rather than hand on a folder that names another; `folder` then holds what
+// there is of it.
+DWORD OwnFolder(std::string* folder) {
+  const std::wstring wide = OwnPathWide();
+  if (wide.empty()) return LastError();
+  std::string path;
+  const bool exact = ToAnsi(wide, &path);
+  const std::size_t last = path.find_last_of("\\/");
+  *folder = last == std::string::npos ? path : path.substr(0, last == 2 ? 3 : last);
+  if (!exact) return kErrorInvalidName;
+  if (last == std::string::npos) return kErrorBadPathname;
+  return folder->size() < MAX_PATH - 12 ? kErrorSuccess : kErrorFilenameExcedRange;
+}
 
 ::HANDLE ToSystemHandle(platform::HANDLE handle) { return reinterpret_cast<::HANDLE>(handle); }
 
@@ -172,13 +223,11 @@ class Win32Processes final : public Processes {
   std::string ArgumentText() override { return ArgumentTextOf(::GetCommandLineA()); }
 
   std::string ProgramFolder() override {
-    char buffer[MAX_PATH + 1] = {};
-    const ::DWORD length = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    if (length == 0 || length >= sizeof buffer) return {};
-    const std::string path(buffer, length);
-    const std::size_t last = path.find_last_of("\\/");
-    if (last == std::string::npos) return {};
-    return path.substr(0, last == 2 ? 3 : last);  // "D:\" at a drive root
+    std::string folder;
+    if (DWORD code = OwnFolder(&folder)) {
+      throw Error("Find the program's own folder", folder, code);
+    }
+    return folder;
   }
 
  private:

@@ -242,6 +242,30 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
        },
        "Copy the database file", "C:\\mysql\\data\\zenlomas28\\T1.frm", platform::kErrorDiskFull,
        true},
+      // A listed file that cannot be read any more: the old file must not pass for the new one.
+      {"database file gone from the medium after the listing",
+       [](EngineScene& s) {
+         s.machine.PutFile("D:\\Source\\T1.fr_", "table");
+         s.machine.PutFile("C:\\mysql\\data\\zenlomas28\\T1.frm", "old table");
+         s.machine.FailCall("CopyFileA", platform::kErrorPathNotFound, "D:\\Source\\T1.fr_");
+         s.machine.FailCall("ReadThrough", platform::kErrorPathNotFound, "D:\\Source\\T1.fr_");
+       },
+       "Read the database file", "D:\\Source\\T1.fr_", platform::kErrorPathNotFound, true},
+      {"database file with a read error",
+       [](EngineScene& s) {
+         s.machine.PutFile("D:\\Source\\T1.fr_", "table");
+         s.machine.PutFile("C:\\mysql\\data\\zenlomas28\\T1.frm", "old table");
+         s.machine.FailCall("CopyFileA", 23, "D:\\Source\\T1.fr_");
+         s.machine.FailCall("ReadThrough", 23, "D:\\Source\\T1.fr_");
+       },
+       "Read the database file", "D:\\Source\\T1.fr_", 23, true},
+      {"database file named like a device",
+       [](EngineScene& s) {
+         s.machine.PutFile("D:\\Source\\A.frm", "table");
+         s.machine.PutFile("D:\\Source\\nul.frm", "table");
+       },
+       "Check the name of the database file", "D:\\Source\\nul.frm", platform::kErrorInvalidName,
+       true},
       {"driver file on a full disk",
        [](EngineScene& s) {
          s.machine.FailCall("CopyFileA", platform::kErrorHandleDiskFull,
@@ -281,6 +305,26 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
     }
     EXPECT_FALSE(scene.window["CmdCancel"].enabled());
     EXPECT_TRUE(scene.machine.Value(kRunKey, "SetupOnce"));
+  }
+}
+
+// Windows keeps no file under a device's name or one it shortens: such a name on the medium
+// stops the installation before any database file is copied, whatever the other names are.
+TEST(InstallationStops, AtADeviceOrShortenedNameInSourceBeforeAnyCopy) {
+  for (const char* name : {"AUX", "COM1", "NUL", "nul.frm", "CON", "con.txt", "LPT1", "PRN.MYI",
+                           "t2.frm.", "t2.frm "}) {
+    SCOPED_TRACE(name);
+    EngineScene scene;
+    scene.machine.PutFile("D:\\Source\\A1.frm", "table");
+    scene.machine.PutFile(std::string("D:\\Source\\") + name, "device");
+    try {
+      scene.Install();
+      ADD_FAILURE() << "the installation did not stop";
+    } catch (const platform::Error& error) {
+      EXPECT_EQ(error.subject(), std::string("D:\\Source\\") + name);
+      EXPECT_EQ(error.code(), platform::kErrorInvalidName);
+    }
+    EXPECT_TRUE(scene.machine.CallsNamed({"CopyFileA"}).empty());
   }
 }
 

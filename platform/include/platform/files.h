@@ -43,6 +43,10 @@ class Files {
   virtual DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) = 0;
   // Reads a whole file's bytes (for the stand-in programs and the tests).
   virtual DWORD ReadFileBytes(const std::string& path, std::string* bytes) = 0;
+  // Opens a file for reading and reads it to its end, keeping nothing: 0 when all of it can be
+  // read, else the code that stopped it (missing, refused, a read error). After a failed copy it
+  // tells whether the source was at fault.
+  virtual DWORD ReadThrough(const std::string& path) = 0;
 
   // The machine's drives, as "C:\", "D:\", in letter order.
   virtual std::vector<std::string> GetLogicalDrives() = 0;

@@ -67,8 +67,9 @@ class Processes {
   virtual std::string ArgumentText() = 0;
   // The Windows folder that holds the running program, without a trailing separator
   // (except at a drive root, where the platform reports "D:\"). Throws Error when the folder
-  // has no Windows path (an emulated machine's host folder named with a character Windows
-  // refuses in names).
+  // cannot be had whole as an ANSI path: an emulated machine's host folder named with a
+  // character Windows refuses in names; on Windows a folder with a character the ANSI code page
+  // lacks, or one too long for the ANSI file calls.
   virtual std::string ProgramFolder() = 0;
 };
 

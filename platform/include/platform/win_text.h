@@ -18,6 +18,12 @@ bool LessIgnoreCase(std::string_view a, std::string_view b);
 // \ / : * ? " < > |. Host file systems allow more, so the emulated machine checks host names.
 bool IsWindowsName(std::string_view name);
 
+// A name that Windows does not keep as a file of its own: a device's (CON, PRN, AUX, NUL, COM0
+// to COM9, LPT0 to LPT9, in any case, also with blanks or an extension after it, "nul.frm"), or
+// one ending in a dot or a blank, which Windows strips. A medium made on another system may hold
+// such files; Windows opens the device or another file in their place.
+bool IsDeviceOrStrippedName(std::string_view name);
+
 bool HasWildcards(std::string_view pattern);
 // Windows wildcard match of one file name: `*` any run, `?` one character, letters
 // case-insensitive; "name.*" also matches "name" and "name." matches a name without a dot.
