@@ -146,6 +146,10 @@ void FrmMain::Cancel() {
 }
 
 void FrmMain::Help() {
+  // Notepad by its bare name is searched in the wizard's own folder first, so a Notepad.exe on
+  // the medium runs here instead of the system's. That gives the medium nothing it has not got:
+  // its own programs (the data-access installer, the database server installer, the
+  // post-installation program) run anyway, with the same rights.
   try {
     StartProgram(platform_.processes(), "Notepad " + settings_.mediaFolder + kReadmeFile,
                  platform::kSwShowNormal, "Open the Readme in Notepad");

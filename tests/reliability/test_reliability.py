@@ -2,6 +2,7 @@
 a registry held by another program."""
 
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -15,7 +16,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
 import expected  # noqa: E402
 from installer_driver import SWITCH, DriverError, make_medium, wait_until  # noqa: E402
-from test_installer import MachineCase  # noqa: E402
+from test_installer import WINE_RUN, MachineCase  # noqa: E402
 
 ERROR_BOX = "10"  # OK with the stop icon: the error report
 DATABASE = r"C:\mysql\data\zenlomas28"
@@ -32,8 +33,10 @@ def grow_medium(medium, count=MANY_FILES, size=32768):
 
 
 def temporaries(folder):
-    """Files that a replacing write leaves only when it was cut short."""
-    return [path for path in Path(folder).rglob("*") if ".zenlo-" in path.name]
+    """Files that a replacing write leaves only when it was cut short: ".NAME.zenlo-..." on the
+    emulated machine, "~zenlo-..." on Windows."""
+    return [path for path in Path(folder).rglob("*")
+            if ".zenlo-" in path.name or path.name.startswith("~zenlo-")]
 
 
 def hive_integrity(machine):
@@ -323,6 +326,86 @@ class DamagedMediumTest(ReliabilityCase):
         (medium / missing.replace("\\", "/")).unlink()
         self.machine.map_drive("D:", medium)
         return medium
+
+
+class HostileMediumTest(ReliabilityCase):
+    """A medium that changes under the installation, names files as devices or links out of the
+    drives. The device names run on both builds, the others on the emulated machine."""
+
+    def test_a_medium_taken_out_during_the_copy_stops_naming_the_file(self):
+        first = self.medium()
+        wizard = self.run_wizard(first)
+        self.person.answer_box("Zenlo Server", "0", "Installation Completed")
+        self.assertEqual(self.wait_exit(wizard), 0)
+        self.machine.stop_all()
+        # Medium B: every file differs from A's, and many more of them.
+        second = make_medium(self.folder / "medium-b")
+        grow_medium(second)
+        for source in (second / "Source").iterdir():
+            if source.is_file():
+                source.write_bytes(source.read_bytes() + b" of medium B")
+        self.machine.map_drive("D:", second)
+        database = self.host(DATABASE)
+
+        wizard = self.run_wizard(second)
+        # Held once its first new file is in place, while the copy is under way.
+        wait_until(lambda: any(database.glob("t*.dat")), 60, "the copy of medium B to begin")
+        os.kill(wizard.pid, signal.SIGSTOP)
+        copied = len(list(database.glob("t*.dat")))
+        subprocess.run(["rm", "-rf", str(second / "Source")], check=True)
+        os.kill(wizard.pid, signal.SIGCONT)
+        self.assertLess(copied, MANY_FILES)
+        text = self.expect_error_report(wizard, "Zenlo Server", "Step: Read the database file",
+                                        "Path: D:\\Source\\", "Error 3:")
+        self.assertNotIn("Installation Completed", text)
+        self.machine.stop_all()
+
+        self.machine.map_drive("D:", first)  # a good medium mends it
+        wizard = self.run_wizard(first)
+        self.person.answer_box("Zenlo Server", "0", "Installation Completed")
+        self.assertEqual(self.wait_exit(wizard), 0)
+        self.assert_database_whole(first)
+
+    def test_source_names_of_devices_stop_before_any_copy(self):
+        names = ["nul.frm", "CON", "LPT1"] + ([] if WINE_RUN else ["t1.frm."])
+        for name in names:
+            with self.subTest(name=name):
+                medium = make_medium(self.folder / f"medium-{names.index(name)}",
+                                     windows=bool(WINE_RUN))
+                subprocess.run(["chmod", "-R", "u+w", str(medium)], check=True)
+                (medium / "Source" / name).write_bytes(b"a device's name")
+                self.machine.map_drive("D:", medium)
+                wizard = self.run_wizard(medium)
+                self.expect_error_report(wizard, "Zenlo Server",
+                                         "Step: Check the name of the database file",
+                                         f"Path: D:\\Source\\{name}", "Error 123:")
+                self.machine.stop_all()
+                database = self.host(DATABASE)
+                self.assertEqual(list(database.iterdir()) if database.is_dir() else [], [])
+
+    def test_links_out_of_the_drives_are_not_files_of_the_machine(self):
+        outside = self.folder / "outside"
+        (outside / "keys").mkdir(parents=True)
+        (outside / "keys" / "host_key.frm").write_bytes(b"secret of the host")
+        (outside / "passwd").write_bytes(b"root:x:0:0")
+        medium = self.medium()
+        (medium / "Source" / "passwd.frm").symlink_to(outside / "passwd")
+        (medium / "Source" / "inside.frm").symlink_to(medium / "Readme.txt")
+        wizard = self.run_wizard(medium)
+        self.person.answer_box("Zenlo Server", "0", "Installation Completed")
+        self.assertEqual(self.wait_exit(wizard), 0)
+        database = self.host(DATABASE)
+        self.assertFalse((database / "passwd.frm").exists())
+        self.assertEqual((database / "inside.frm").read_bytes(),
+                         (medium / "Readme.txt").read_bytes())
+        self.machine.stop_all()
+
+        subprocess.run(["rm", "-rf", str(medium / "Source")], check=True)
+        (medium / "Source").symlink_to(outside / "keys")
+        wizard = self.run_wizard(medium)
+        self.expect_error_report(wizard, "Zenlo Server", "Step: List the database files",
+                                 "Error 3:")
+        self.assertFalse((database / "host_key.frm").exists())
 
 
 class HeldLockTest(ReliabilityCase):
