@@ -33,10 +33,9 @@ def grow_medium(medium, count=MANY_FILES, size=32768):
 
 
 def temporaries(folder):
-    """Files that a replacing write leaves only when it was cut short: ".NAME.zenlo-..." on the
-    emulated machine, "~zenlo-..." on Windows."""
-    return [path for path in Path(folder).rglob("*")
-            if ".zenlo-" in path.name or path.name.startswith("~zenlo-")]
+    """Files that a replacing write leaves only when it was cut short (".NAME.zenlo-..." on the
+    emulated machine; on Windows the writer's folder ".zenlo-PID" and what it holds)."""
+    return [path for path in Path(folder).rglob("*") if ".zenlo-" in str(path)]
 
 
 def hive_integrity(machine):
