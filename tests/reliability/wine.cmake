@@ -5,6 +5,11 @@ find_program(ZENLO_PYTHON3 python3 HINTS /usr/bin)
 if(NOT ZENLO_PYTHON3 OR NOT TARGET make-medium OR NOT CMAKE_HOST_UNIX)
   return()
 endif()
+# The library the marker test plants under the names of the libraries the programs look for.
+add_library(marker_dll SHARED ${CMAKE_CURRENT_LIST_DIR}/marker_dll.cpp)
+set_target_properties(marker_dll PROPERTIES PREFIX "" OUTPUT_NAME marker
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+target_link_options(marker_dll PRIVATE -static)
 set(wine_environment ZENLO_BIN=${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ZENLO_WINE_RUN=${ZENLO_WINE_RUN}
                      PYTHONDONTWRITEBYTECODE=1)
 include(${PROJECT_SOURCE_DIR}/tests/support/python_tests.cmake)
