@@ -10,6 +10,7 @@
 #include "StartProgram.h"
 #include "SystemFolders.h"
 #include "TextCase.h"
+#include "WizardProgress.h"
 #include "platform/ui_resources.h"
 
 namespace zenlo {
@@ -51,19 +52,19 @@ FrmMain::FrmMain(platform::Platform& platform, ModZenlo& settings, modRegistry& 
       window_(platform.ui(), FrmMainWindowDef(), FrmMainLayout()) {
   // The layout names the license by its resource; the box itself holds the markup.
   const std::string_view license = ui::ResourceBytes(kLicenseResource);
-  if (!license.empty()) Ctl("TxtLicense").SetText(std::string(license));
+  if (!license.empty()) Ctl(control::kTxtLicense).SetText(std::string(license));
   ConnectEvents();
 }
 
 void FrmMain::ConnectEvents() {
-  Ctl("CmdNext").onClick = Handler(&FrmMain::Next);
-  Ctl("CmdBack").onClick = Handler(&FrmMain::Back);
-  Ctl("CmdCancel").onClick = Handler(&FrmMain::Cancel);
-  Ctl("CmdHelp").onClick = Handler(&FrmMain::Help);
-  Ctl("OptInstallDefault").onClick = Handler(&FrmMain::DefaultDriveChoice);
-  Ctl("OptInstallCustom").onClick = Handler(&FrmMain::CustomDriveChoice);
-  Ctl("OptLicenseAccept").onClick = Handler(&FrmMain::LicenseAccepted);
-  Ctl("OptLicenseReject").onClick = Handler(&FrmMain::LicenseRejected);
+  Ctl(control::kCmdNext).onClick = Handler(&FrmMain::Next);
+  Ctl(control::kCmdBack).onClick = Handler(&FrmMain::Back);
+  Ctl(control::kCmdCancel).onClick = Handler(&FrmMain::Cancel);
+  Ctl(control::kCmdHelp).onClick = Handler(&FrmMain::Help);
+  Ctl(control::kOptInstallDefault).onClick = Handler(&FrmMain::DefaultDriveChoice);
+  Ctl(control::kOptInstallCustom).onClick = Handler(&FrmMain::CustomDriveChoice);
+  Ctl(control::kOptLicenseAccept).onClick = Handler(&FrmMain::LicenseAccepted);
+  Ctl(control::kOptLicenseReject).onClick = Handler(&FrmMain::LicenseRejected);
   const auto help = Handler(&FrmMain::Help);
   window_.onKeyDown = [help](int keyCode) {
     if (keyCode == ui::kKeyF1) help();
@@ -88,11 +89,11 @@ bool FrmMain::Load() {
   window_.SetCaption(kWindowTitle);
   pageIndex_ = 0;
   Page(0).SetVisible(true);
-  Ctl("Drive1").SetItems(DriveItems(platform_.files().GetLogicalDrives()));
-  Ctl("OptInstallDefault").Select();
+  Ctl(control::kDrive1).SetItems(DriveItems(platform_.files().GetLogicalDrives()));
+  Ctl(control::kOptInstallDefault).Select();
   for (int index = 1; index <= kLastPage; ++index) Page(index).SetVisible(false);
-  Ctl("TxtUserName").SetText(ProperCase(QueryUserName(platform_.sysinfo())));
-  Ctl("TxtOrganization").SetText(ProperCase(QueryComputerName(platform_.sysinfo())));
+  Ctl(control::kTxtUserName).SetText(ProperCase(QueryUserName(platform_.sysinfo())));
+  Ctl(control::kTxtOrganization).SetText(ProperCase(QueryComputerName(platform_.sysinfo())));
   return true;
 }
 
@@ -111,31 +112,31 @@ void FrmMain::ApplyCaptionRule() {
 }
 
 void FrmMain::Next() {
-  ui::Control& next = Ctl("CmdNext");
+  ui::Control& next = Ctl(control::kCmdNext);
   if (pageIndex_ + 1 <= kLastPage) ShowPage(pageIndex_ + 1);
   if (next.text() != kNextCaption) {
     Finish();
     return;
   }
   ApplyCaptionRule();
-  if (pageIndex_ == 1 && !Ctl("OptLicenseAccept").selected()) {
-    Ctl("OptLicenseReject").Select();
+  if (pageIndex_ == 1 && !Ctl(control::kOptLicenseAccept).selected()) {
+    Ctl(control::kOptLicenseReject).Select();
     next.SetEnabled(false);
   } else if (pageIndex_ == kLastPage) {
-    settings_.installDrive = Ctl("Drive1").drive().substr(0, 2);
+    settings_.installDrive = Ctl(control::kDrive1).drive().substr(0, 2);
     next.SetText(kFinishCaption);
   }
-  Ctl("CmdBack").SetEnabled(true);
+  Ctl(control::kCmdBack).SetEnabled(true);
 }
 
 void FrmMain::Back() {
   // CmdBack is disabled on the first page; this keeps the page index in range regardless.
   if (pageIndex_ == 0) return;
   ShowPage(pageIndex_ - 1);
-  ui::Control& next = Ctl("CmdNext");
+  ui::Control& next = Ctl(control::kCmdNext);
   next.SetEnabled(true);
   next.SetText(kNextCaption);
-  if (pageIndex_ == 0) Ctl("CmdBack").SetEnabled(false);
+  if (pageIndex_ == 0) Ctl(control::kCmdBack).SetEnabled(false);
   ApplyCaptionRule();
 }
 
@@ -165,27 +166,28 @@ void FrmMain::Help() {
 bool FrmMain::CloseRequested() { return !installing_; }
 
 void FrmMain::DefaultDriveChoice() {
-  ui::Control& drive = Ctl("Drive1");
+  ui::Control& drive = Ctl(control::kDrive1);
   drive.SetBackColor(ui::kColorButtonFace);
   drive.SetEnabled(false);
   drive.SetDrive(kDefaultDrive);
 }
 
 void FrmMain::CustomDriveChoice() {
-  ui::Control& drive = Ctl("Drive1");
+  ui::Control& drive = Ctl(control::kDrive1);
   drive.SetBackColor(ui::kColorWhite);
   drive.SetEnabled(true);
   drive.SetFocus();  // so that the user can pick a drive at once
 }
 
-void FrmMain::LicenseAccepted() { Ctl("CmdNext").SetEnabled(true); }
+void FrmMain::LicenseAccepted() { Ctl(control::kCmdNext).SetEnabled(true); }
 
-void FrmMain::LicenseRejected() { Ctl("CmdNext").SetEnabled(false); }
+void FrmMain::LicenseRejected() { Ctl(control::kCmdNext).SetEnabled(false); }
 
 void FrmMain::Finish() {
   {
     InstallingScope installing(installing_);
-    Installation(platform_, window_, settings_, registry_).RunInstallation();
+    WizardProgress progress(window_);
+    Installation(platform_, progress, settings_, registry_).RunInstallation();
   }
   registry_.DeleteRegValue(platform::kHkeyLocalMachine, kRunKey, kContinuationValue);
   finished_ = true;

@@ -107,10 +107,11 @@ ControlDef LineRow(const char* name, int x1, int y1, int x2, int y2, std::uint32
 std::vector<ControlDef> BuildLayout() {
   return {
       // The button row below the pages.
-      Row("CmdHelp", Kind::PushButton, "", 345, 3825, 1035, 330, "&Help", 3),
-      Disabled(Row("CmdBack", Kind::PushButton, "", 3525, 3825, 1035, 330, "< &Back", 1)),
-      DefaultButton(Row("CmdNext", Kind::PushButton, "", 4650, 3825, 1035, 330, kNextCaption, 0)),
-      Row("CmdCancel", Kind::PushButton, "", 5775, 3825, 1035, 330, "&Cancel", 2),
+      Row(control::kCmdHelp, Kind::PushButton, "", 345, 3825, 1035, 330, "&Help", 3),
+      Disabled(Row(control::kCmdBack, Kind::PushButton, "", 3525, 3825, 1035, 330, "< &Back", 1)),
+      DefaultButton(
+          Row(control::kCmdNext, Kind::PushButton, "", 4650, 3825, 1035, 330, kNextCaption, 0)),
+      Row(control::kCmdCancel, Kind::PushButton, "", 5775, 3825, 1035, 330, "&Cancel", 2),
 
       // Page 0: welcome.
       White(Borderless(Row("FraWizard(0)", Kind::Frame, "", 0, 0, 6945, 3750, "", 14))),
@@ -127,12 +128,12 @@ std::vector<ControlDef> BuildLayout() {
       Borderless(Row("FraWizard(1)", Kind::Frame, "", 0, 0, 6945, 3750, "", 11)),
       PageHeading(Row("LblHeading(1)", Kind::Label, "FraWizard(1)", 150, 150, 4335, 240,
                       "Please read the license agreement carefully.", 13)),
-      WithFont(Row("TxtLicense", Kind::RichText, "FraWizard(1)", 150, 495, 6615, 2400,
+      WithFont(Row(control::kTxtLicense, Kind::RichText, "FraWizard(1)", 150, 495, 6615, 2400,
                    kLicenseResource, 12),
                kLicenseFont),
-      Row("OptLicenseAccept", Kind::OptionButton, "FraWizard(1)", 150, 3015, 3540, 240,
+      Row(control::kOptLicenseAccept, Kind::OptionButton, "FraWizard(1)", 150, 3015, 3540, 240,
           "I &accept the license agreement", 4),
-      Row("OptLicenseReject", Kind::OptionButton, "FraWizard(1)", 150, 3330, 3540, 240,
+      Row(control::kOptLicenseReject, Kind::OptionButton, "FraWizard(1)", 150, 3330, 3540, 240,
           "I &do not accept the license agreement", 5),
 
       // Page 2: setup information and the install drive.
@@ -140,20 +141,23 @@ std::vector<ControlDef> BuildLayout() {
       PageHeading(Row("LblHeading(2)", Kind::Label, "FraWizard(2)", 150, 150, 3570, 240,
                       "Zenlo 2.8 Server Setup Information.", 19)),
       SizedToText(Row("Label2", Kind::Label, "FraWizard(2)", 720, 705, 945, 240, "User Name", 20)),
-      WithFont(Row("TxtUserName", Kind::TextBox, "FraWizard(2)", 720, 975, 4980, 315, "", 6),
-               kEntryFont),
+      WithFont(
+          Row(control::kTxtUserName, Kind::TextBox, "FraWizard(2)", 720, 975, 4980, 315, "", 6),
+          kEntryFont),
       SizedToText(
           Row("Label3", Kind::Label, "FraWizard(2)", 720, 1425, 1080, 240, "Organization", 21)),
-      WithFont(Row("TxtOrganization", Kind::TextBox, "FraWizard(2)", 720, 1710, 4980, 315, "", 7),
+      WithFont(Row(control::kTxtOrganization, Kind::TextBox, "FraWizard(2)", 720, 1710, 4980, 315,
+                   "", 7),
                kEntryFont),
       SizedToText(Row("Label4", Kind::Label, "FraWizard(2)", 720, 2430, 2145, 240,
                       "Install this application to:", 22)),
-      Row("OptInstallDefault", Kind::OptionButton, "FraWizard(2)", 1620, 2790, 1020, 240,
+      Row(control::kOptInstallDefault, Kind::OptionButton, "FraWizard(2)", 1620, 2790, 1020, 240,
           "&Default", 8),
-      Row("OptInstallCustom", Kind::OptionButton, "FraWizard(2)", 1620, 3165, 1020, 240, "&Custom",
-          9),
-      WithFont(Row("Drive1", Kind::DriveList, "FraWizard(2)", 2970, 3120, 2730, 330, "", 10),
-               kEntryFont),
+      Row(control::kOptInstallCustom, Kind::OptionButton, "FraWizard(2)", 1620, 3165, 1020, 240,
+          "&Custom", 9),
+      WithFont(
+          Row(control::kDrive1, Kind::DriveList, "FraWizard(2)", 2970, 3120, 2730, 330, "", 10),
+          kEntryFont),
 
       // Page 3: ready to install, with the progress display that the installation drives.
       Borderless(Row("FraWizard(3)", Kind::Frame, "", 0, 0, 6945, 3750, "", 23)),
@@ -163,11 +167,12 @@ std::vector<ControlDef> BuildLayout() {
                       "Click Install to begin the installation.", 26)),
       Wrapped(Row("LblBeginInstallDescription", Kind::Label, "FraWizard(3)", 600, 1365, 5865, 690,
                   kBeginInstallDescription, 25)),
-      Hidden(Borderless(
-          Row("FraInstallProgress", Kind::Frame, "FraWizard(3)", 180, 1890, 6540, 1650, "", 27))),
-      SizedToText(
-          Row("LblInstallProgress", Kind::Label, "FraInstallProgress", 210, 555, 60, 240, "", 28)),
-      Row("Pr", Kind::ProgressBar, "FraInstallProgress", 210, 1005, 5730, 195, "", 29),
+      Hidden(Borderless(Row(control::kFraInstallProgress, Kind::Frame, "FraWizard(3)", 180, 1890,
+                            6540, 1650, "", 27))),
+      SizedToText(Row(control::kLblInstallProgress, Kind::Label, control::kFraInstallProgress, 210,
+                      555, 60, 240, "", 28)),
+      Row(control::kPr, Kind::ProgressBar, control::kFraInstallProgress, 210, 1005, 5730, 195, "",
+          29),
 
       // The etched separator between the pages and the button row.
       LineRow("Line1", 15, 3750, 6900, 3750, kColorGrey, 1),

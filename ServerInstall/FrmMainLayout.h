@@ -17,6 +17,26 @@ inline constexpr char kCancelQuestion[] =
 inline constexpr char kDefaultDrive[] = "C:\\";
 inline constexpr char kReadmeFile[] = "Readme.txt";
 
+// The names of the controls that code refers to, the layout table's among them, so that a
+// rename is one edit that the compiler checks everywhere.
+namespace control {
+inline constexpr char kCmdHelp[] = "CmdHelp";
+inline constexpr char kCmdBack[] = "CmdBack";
+inline constexpr char kCmdNext[] = "CmdNext";
+inline constexpr char kCmdCancel[] = "CmdCancel";
+inline constexpr char kTxtLicense[] = "TxtLicense";
+inline constexpr char kOptLicenseAccept[] = "OptLicenseAccept";
+inline constexpr char kOptLicenseReject[] = "OptLicenseReject";
+inline constexpr char kTxtUserName[] = "TxtUserName";
+inline constexpr char kTxtOrganization[] = "TxtOrganization";
+inline constexpr char kOptInstallDefault[] = "OptInstallDefault";
+inline constexpr char kOptInstallCustom[] = "OptInstallCustom";
+inline constexpr char kDrive1[] = "Drive1";
+inline constexpr char kFraInstallProgress[] = "FraInstallProgress";
+inline constexpr char kLblInstallProgress[] = "LblInstallProgress";
+inline constexpr char kPr[] = "Pr";
+}  // namespace control
+
 // Pages are the frames FraWizard(0) to FraWizard(kLastPage).
 inline constexpr int kLastPage = 3;
 

@@ -9,7 +9,6 @@
 #include "StartProgram.h"
 #include "SystemFolders.h"
 #include "platform/error.h"
-#include "platform/ui_journal.h"
 #include "platform/win_text.h"
 
 namespace zenlo {
@@ -44,12 +43,12 @@ std::string DatabaseFileName(std::string_view listedName) {
 }
 
 void Installation::RunInstallation() {
-  for (const char* button : {"CmdBack", "CmdHelp", "CmdNext", "CmdCancel"}) {
-    window_[button].SetEnabled(false);
-  }
-  window_["FraInstallProgress"].SetVisible(true);
+  progress_.DisableButtons();
+  progress_.Show();
   SetValue(0);
-  window_["Pr"].SetMax(100);
+  progress_.SetMax(100);
+  // "Staring" and "prerequisities", and the bar at 10 then at once at 40, are the product's own
+  // texts and steps as its users have always seen them; kept as they are.
   SetLabel("Staring Installation....");
   SetLabel("Copying prerequisities....");
 
@@ -92,22 +91,9 @@ void Installation::RunInstallation() {
   }
 }
 
-// Each change of the label or the value is one journal line, so a script can follow every step.
-void Installation::SetLabel(std::string text) {
-  ui::Control& label = window_["LblInstallProgress"];
-  if (label.text() == text) return;
-  label.SetText(std::move(text));
-  ui::journal::Progress(label.text(), window_["Pr"].value());
-}
+void Installation::SetLabel(const std::string& text) { progress_.SetLabel(text); }
 
-void Installation::SetValue(int value) {
-  ui::Control& bar = window_["Pr"];
-  const int before = bar.value();
-  bar.SetValue(value);
-  if (bar.value() != before) {
-    ui::journal::Progress(window_["LblInstallProgress"].text(), bar.value());
-  }
-}
+void Installation::SetValue(int value) { progress_.SetValue(value); }
 
 bool Installation::ServerMarkerPresent() {
   const std::string marker = settings_.installDrive + kServerMarker;

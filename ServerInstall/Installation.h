@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ModZenlo.h"
+#include "ProgressView.h"
 #include "modRegistry.h"
 #include "platform/platform.h"
 
@@ -25,16 +26,14 @@ struct InstallationOptions {
   std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
 };
 
-// Runs on the window's thread; reads the installation settings and drives the progress
-// controls of the last page (CmdBack, CmdHelp, CmdNext, CmdCancel, FraInstallProgress,
-// LblInstallProgress, Pr). A failure outside the steps whose errors are ignored leaves as
-// platform::Error.
+// Runs on the window's thread; reads the installation settings and shows its progress through
+// `progress`. A failure outside the steps whose errors are ignored leaves as platform::Error.
 class Installation {
  public:
-  Installation(platform::Platform& platform, platform::ui::Window& window, const ModZenlo& settings,
+  Installation(platform::Platform& platform, ProgressView& progress, const ModZenlo& settings,
                modRegistry& registry, InstallationOptions options = {})
       : platform_(platform),
-        window_(window),
+        progress_(progress),
         settings_(settings),
         registry_(registry),
         options_(std::move(options)) {}
@@ -45,7 +44,7 @@ class Installation {
   void RegisterODBCDriver();
 
  private:
-  void SetLabel(std::string text);
+  void SetLabel(const std::string& text);
   void SetValue(int value);
   bool ServerMarkerPresent();
   void InstallDatabaseServer();
@@ -55,7 +54,7 @@ class Installation {
   void CopyDriverFiles();
 
   platform::Platform& platform_;
-  platform::ui::Window& window_;
+  ProgressView& progress_;
   const ModZenlo& settings_;
   modRegistry& registry_;
   InstallationOptions options_;

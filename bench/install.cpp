@@ -13,6 +13,7 @@
 #include "Installation.h"
 #include "ModZenlo.h"
 #include "SystemFolders.h"
+#include "WizardProgress.h"
 #include "WizardResources.h"
 #include "modRegistry.h"
 #include "platform/platform.h"
@@ -39,7 +40,8 @@ int Install(platform::Platform& host) {
   zenlo::modRegistry registry(timed.registry());
   timed.ResetTimes();  // the installation's own figures only
   const auto start = Clock::now();
-  zenlo::Installation(timed, window, settings, registry).RunInstallation();
+  zenlo::WizardProgress progress(window);
+  zenlo::Installation(timed, progress, settings, registry).RunInstallation();
   const double total = Seconds(Clock::now() - start);
 
   const zenlo::bench::CallTimes& t = timed.times();

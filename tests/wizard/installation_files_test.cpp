@@ -41,7 +41,7 @@ TEST_F(InstallationTest, ConfigurationFilesAreWrittenWholeForTheInstallDrive) {
     machine.PutFile("C:\\WINDOWS\\my.ini", std::string(4000, 'x'));
     machine.PutFile("C:\\Setup.iss", std::string(4000, 'y'));
     settings.installDrive = row.drive;
-    Installation engine(machine, window, settings, registry);
+    Installation engine(machine, progress, settings, registry);
 
     engine.WriteMyIni();
     engine.WriteSetupIss();
@@ -56,7 +56,7 @@ TEST_F(InstallationTest, ConfigurationFilesAreWrittenWholeForTheInstallDrive) {
 TEST_F(InstallationTest, MyIniLiesInTheWindowsFolderOfTheMachine) {
   settings.windowsFolder = "C:\\WINNT\\";
   machine.PutFolder("C:\\WINNT");
-  Installation(machine, window, settings, registry).WriteMyIni();
+  Installation(machine, progress, settings, registry).WriteMyIni();
   EXPECT_EQ(machine.FileBytes("C:\\WINNT\\my.ini"), kMyIniOnC);
 }
 
@@ -70,7 +70,7 @@ TEST_F(InstallationTest, DriverEntriesOverwriteTheirOwnValuesAndLeaveOthers) {
   machine.PutValue(kDriverKey, "Debug", kRegSz, "1");
   machine.systemDirectory = "C:\\WINNT\\System32";
 
-  Installation(machine, window, settings, registry).RegisterODBCDriver();
+  Installation(machine, progress, settings, registry).RegisterODBCDriver();
 
   struct Row {
     const char* key;

@@ -1,4 +1,4 @@
-// A fake machine with a medium on D:, the last page's controls and a clock the test moves.
+// A fake machine with a medium on D:, the wizard's window and a clock the test moves.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FrmMainLayout.h"
 #include "Installation.h"
-#include "control_defs.h"
+#include "WizardProgress.h"
 #include "fake_platform.h"
 #include "platform/error.h"
 
@@ -52,34 +53,6 @@ class RecordingPeer : public ui::Peer {
   State state_;
 };
 
-inline ui::ControlDef Def(std::string name, ui::Kind kind, std::string container = {},
-                          bool visible = true) {
-  ui::ControlDef def = zenlo::testing::Def(std::move(name), kind, std::move(container));
-  def.visible = visible;
-  return def;
-}
-
-// What the wizard's last page holds of the engine's controls, in their containers.
-inline std::vector<ui::ControlDef> LastPageLayout() {
-  using ui::Kind;
-  return {
-      Def("FraWizard(3)", Kind::Frame),
-      Def("FraInstallProgress", Kind::Frame, "FraWizard(3)", /*visible=*/false),
-      Def("LblInstallProgress", Kind::Label, "FraInstallProgress"),
-      Def("Pr", Kind::ProgressBar, "FraInstallProgress"),
-      Def("CmdBack", Kind::PushButton),
-      Def("CmdHelp", Kind::PushButton),
-      Def("CmdNext", Kind::PushButton),
-      Def("CmdCancel", Kind::PushButton),
-  };
-}
-
-inline ui::WindowDef WizardWindow() {
-  ui::WindowDef def;
-  def.caption = "Zenlo Server";
-  return def;
-}
-
 // The database server installer as the sequence sees it: after some event passes it lays out
 // the server (the marker folder last) and ends; either can be put off for good.
 struct InstallerPlay {
@@ -102,6 +75,7 @@ class EngineScene {
       machine.PutFile(std::string("D:\\Support\\") + driver, std::string("driver ") + driver);
     }
     machine.PutFolder("D:\\Source");
+    window[control::kCmdBack].SetEnabled(true);  // as on the last page, where Finish is pressed
     machine.fakeUi().onProcessEvents = [this] { OnEventPass(); };
     machine.onStart = [this](const FakePlatform::Started& started) { OnStart(started); };
   }
@@ -110,13 +84,14 @@ class EngineScene {
   void Install() {
     InstallationOptions options;
     options.now = [this] { return now; };
-    Installation(machine, window, settings, registry, options).RunInstallation();
+    Installation(machine, progress, settings, registry, options).RunInstallation();
   }
 
   // Records state changes of the progress controls and the buttons into machine.calls.
   void RecordControls() {
-    for (const char* name : {"CmdBack", "CmdHelp", "CmdNext", "CmdCancel", "FraInstallProgress",
-                             "LblInstallProgress", "Pr"}) {
+    for (const char* name :
+         {control::kCmdBack, control::kCmdHelp, control::kCmdNext, control::kCmdCancel,
+          control::kFraInstallProgress, control::kLblInstallProgress, control::kPr}) {
       window[name].AttachPeer(std::make_unique<RecordingPeer>(window[name], machine.calls));
     }
   }
@@ -153,7 +128,8 @@ class EngineScene {
                     .databaseInstallerFolder = "D:\\DBServer",
                     .installDrive = "C:"};
   modRegistry registry{machine.registry()};
-  ui::Window window{machine.ui(), WizardWindow(), LastPageLayout()};
+  ui::Window window{machine.ui(), FrmMainWindowDef(), FrmMainLayout()};
+  WizardProgress progress{window};
   InstallerPlay installer;
   std::chrono::steady_clock::time_point now{};
   int eventPasses = 0;

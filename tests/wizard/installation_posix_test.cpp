@@ -105,8 +105,9 @@ class PosixInstallationTest : public ::testing::Test {
     screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
     ModZenlo settings{QueryWindowsFolder(machine.sysinfo()), "D:\\", "D:\\DBServer", "C:"};
     modRegistry registry(machine.registry());
-    ui::Window window(screen, WizardWindow(), LastPageLayout());
-    Installation(machine, window, settings, registry, options).RunInstallation();
+    ui::Window window(screen, FrmMainWindowDef(), FrmMainLayout());
+    WizardProgress progress(window);
+    Installation(machine, progress, settings, registry, options).RunInstallation();
   }
 
   const fs::path root_ = scratch_.path();
@@ -233,10 +234,11 @@ TEST_F(PosixInstallationTest, TheWaitForTheServerSleepsBetweenItsLooks) {
   const auto machine = platform::posix::OpenPlatform(options);
   ModZenlo settings{QueryWindowsFolder(machine->sysinfo()), "D:\\", "D:\\DBServer", "C:"};
   modRegistry registry(machine->registry());
-  ui::Window window(machine->ui(), WizardWindow(), LastPageLayout());
+  ui::Window window(machine->ui(), FrmMainWindowDef(), FrmMainLayout());
+  WizardProgress progress(window);
 
   const auto cost = zenlo::testing::MeasureCost(
-      [&] { Installation(*machine, window, settings, registry).RunInstallation(); });
+      [&] { Installation(*machine, progress, settings, registry).RunInstallation(); });
 
   EXPECT_TRUE(fs::is_directory(Host("mysql/Scripts")));
   EXPECT_GE(cost.wallSeconds, 2.0);

@@ -86,8 +86,8 @@ TEST_F(InstallationTest, KeepsTheOrdersThatMatter) {
 }
 
 TEST_F(InstallationTest, ShowsItsProgressStepByStepAndKeepsTheButtonsDisabled) {
-  window["Pr"].SetMax(50);
-  window["Pr"].SetValue(30);
+  window[control::kPr].SetMax(50);
+  window[control::kPr].SetValue(30);
   const auto journal = std::filesystem::path(::testing::TempDir()) / "installation-journal.txt";
   std::filesystem::remove(journal);
   zenlo::testing::SetVariable("ZENLO_UI_JOURNAL", journal.string());
@@ -120,8 +120,8 @@ TEST_F(InstallationTest, ShowsItsProgressStepByStepAndKeepsTheButtonsDisabled) {
                                     "progress\tPerforming Post Installation Steps....\t100",
                                     "msgbox\tZenlo Server\t0\tInstallation Completed",
                                 }));
-  EXPECT_FALSE(window["CmdNext"].enabled());
-  EXPECT_TRUE(window["FraInstallProgress"].visible());
+  EXPECT_FALSE(window[control::kCmdNext].enabled());
+  EXPECT_TRUE(window[control::kFraInstallProgress].visible());
 }
 
 TEST_F(InstallationTest, PresentServerIsNeitherInstalledNorAwaited) {
@@ -303,7 +303,7 @@ TEST(InstallationStops, AtTheFirstFailureOutsideTheIgnoredSteps) {
     for (const auto& started : scene.machine.started) {
       EXPECT_EQ(started.commandLine.find("PostInstall"), std::string::npos);
     }
-    EXPECT_FALSE(scene.window["CmdCancel"].enabled());
+    EXPECT_FALSE(scene.window[control::kCmdCancel].enabled());
     EXPECT_TRUE(scene.machine.Value(kRunKey, "SetupOnce"));
   }
 }
