@@ -42,6 +42,27 @@ std::vector<std::string> ProgramPaths(const std::string& program, const ProgramS
   return paths;
 }
 
+bool NeedsQuotes(std::string_view argument) {
+  return argument.empty() || argument.find_first_of(" \t\"") != std::string_view::npos;
+}
+
+void AppendQuoted(std::string& out, std::string_view argument) {
+  out += '"';
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped, so they stay literal.
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');  // they precede the closing quote
+  out += '"';
+}
+
 }  // namespace
 
 std::string ArgumentTextOf(std::string_view ownCommandLine) {
@@ -139,6 +160,19 @@ std::optional<ProgramCandidate> ResolveCommandLine(
     }
   }
   return std::nullopt;
+}
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    if (NeedsQuotes(argument)) {
+      AppendQuoted(text, argument);
+    } else {
+      text += argument;
+    }
+  }
+  return text;
 }
 
 }  // namespace platform

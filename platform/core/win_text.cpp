@@ -32,27 +32,6 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-bool NeedsQuotes(std::string_view argument) {
-  return argument.empty() || argument.find_first_of(" \t\"") != std::string_view::npos;
-}
-
-void AppendQuoted(std::string& out, std::string_view argument) {
-  out += '"';
-  std::size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped, so they stay literal.
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');  // they precede the closing quote
-  out += '"';
-}
-
 }  // namespace
 
 std::string AsciiFold(std::string_view text) {
@@ -106,19 +85,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // The name has no extension: "x.*" and "x." stand for "x" with an empty extension.
   const std::size_t cut = pattern.back() == '.' ? 1 : 2;
   return GlobMatch(pattern.substr(0, pattern.size() - cut), name);
-}
-
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-  std::string text;
-  for (const std::string& argument : arguments) {
-    if (!text.empty()) text += ' ';
-    if (NeedsQuotes(argument)) {
-      AppendQuoted(text, argument);
-    } else {
-      text += argument;
-    }
-  }
-  return text;
 }
 
 }  // namespace platform

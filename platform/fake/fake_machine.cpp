@@ -314,14 +314,10 @@ DWORD FakeMachine::LookUp(std::string_view path, std::string* name) {
 }
 
 std::string FakeMachine::FirstMatch(Entry& folder, const std::string& pattern) {
-  if (!HasWildcards(pattern)) {
-    const Entry* entry = Child(folder, pattern);
-    return entry && IsOrdinary(entry->attributes) ? entry->name : std::string();
-  }
-  for (const auto& [key, child] : folder.children) {
-    if (IsOrdinary(child->attributes) && WildcardMatch(pattern, child->name)) return child->name;
-  }
-  return {};
+  return rules::FirstMatch(
+      folder.children, pattern,
+      [](const auto& keyed) -> const std::string& { return keyed.second->name; },
+      [](const auto& keyed) { return IsOrdinary(keyed.second->attributes); });
 }
 
 DWORD FakeMachine::List(std::string_view pattern, std::vector<std::string>* names) {

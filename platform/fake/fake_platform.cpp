@@ -8,7 +8,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "platform/query_buffers.h"
+#include "rules/query_buffers.h"
 #include "rules/files.h"
 #include "rules/system.h"
 

@@ -320,18 +320,10 @@ class PosixFiles final : public Files {
     return [this, drive](const fs::path& link) { return OnMachine(machine_, drive, link); };
   }
 
-  // The entry a lookup names: with wildcards the first match in listing order, without them
-  // the exact spelling before any other case.
   static std::string FirstMatch(const std::vector<Entry>& entries, const std::string& pattern) {
-    if (!HasWildcards(pattern)) {
-      for (const Entry& entry : entries) {
-        if (entry.name == pattern) return entry.name;
-      }
-    }
-    for (const Entry& entry : entries) {
-      if (WildcardMatch(pattern, entry.name)) return entry.name;
-    }
-    return {};
+    return rules::FirstMatch(
+        entries, pattern, [](const Entry& entry) -> const std::string& { return entry.name; },
+        [](const Entry&) { return true; });
   }
 
   Machine machine_;

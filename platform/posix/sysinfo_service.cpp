@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/query_buffers.h"
+#include "rules/query_buffers.h"
 #include "rules/system.h"
 #include "service_parts.h"
 

@@ -556,18 +556,11 @@ class Win32Files final : public Files {
     return code;
   }
 
-  // The ordinary entry a lookup names: with wildcards the first match in listing order, without
-  // them the exact spelling before any other case.
+  // The ordinary entry a lookup names.
   static std::string FirstMatch(const std::vector<Entry>& entries, const std::string& pattern) {
-    if (!HasWildcards(pattern)) {
-      for (const Entry& entry : entries) {
-        if (IsOrdinary(entry.attributes) && entry.name == pattern) return entry.name;
-      }
-    }
-    for (const Entry& entry : entries) {
-      if (IsOrdinary(entry.attributes) && WildcardMatch(pattern, entry.name)) return entry.name;
-    }
-    return {};
+    return rules::FirstMatch(
+        entries, pattern, [](const Entry& entry) -> const std::string& { return entry.name; },
+        [](const Entry& entry) { return IsOrdinary(entry.attributes); });
   }
 
   std::mutex mutex_;

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "platform/query_buffers.h"
+#include "rules/query_buffers.h"
 #include "platform/registry.h"
 #include "platform/sysinfo.h"
 #include "platform/types.h"

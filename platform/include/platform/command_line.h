@@ -14,6 +14,10 @@ namespace platform {
 // other backslashes are literal.
 std::vector<std::string> SplitArguments(std::string_view text);
 
+// Forms a Windows argument text from separate arguments so that SplitArguments gives them back:
+// arguments that are empty or hold blanks or quotes are quoted by the runtime's rules.
+std::string JoinArguments(const std::vector<std::string>& arguments);
+
 // The argument text of a running program's own command line: the line without the program's
 // name (a quoted first token, else everything up to the first blank) and the blanks after it.
 std::string ArgumentTextOf(std::string_view ownCommandLine);

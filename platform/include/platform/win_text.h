@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -28,9 +27,5 @@ bool HasWildcards(std::string_view pattern);
 // Windows wildcard match of one file name: `*` any run, `?` one character, letters
 // case-insensitive; "name.*" also matches "name" and "name." matches a name without a dot.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
-
-// Forms a Windows argument text from separate arguments so that SplitArguments gives them back:
-// arguments that are empty or hold blanks or quotes are quoted by the runtime's rules.
-std::string JoinArguments(const std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The buffer and count conventions of the folder and name queries, for every implementation.
-#include "platform/query_buffers.h"
+#include "rules/query_buffers.h"
 
 #include <cstring>
 
