@@ -9,11 +9,14 @@
 #include <system_error>
 
 #include "folder_listings.h"
-#include "host_io.h"
+#include "host_copy.h"
+#include "host_listing.h"
+#include "host_replace.h"
 #include "paths.h"
 #include "platform/win_text.h"
 #include "rules/files.h"
 #include "service_parts.h"
+#include "written_file_systems.h"
 
 namespace platform::posix {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-#include "host_io.h"
+#include "host_listing.h"
 #include "platform/win_text.h"
 
 namespace platform::posix {

@@ -9,7 +9,8 @@
 #include <system_error>
 
 #include "hive.h"
-#include "host_io.h"
+#include "host_listing.h"
+#include "host_replace.h"
 #include "platform/error.h"
 
 namespace platform::posix {

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "folder_listings.h"
-#include "host_io.h"
 #include "platform/win_text.h"
 
 namespace platform::posix {

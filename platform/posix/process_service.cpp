@@ -18,7 +18,7 @@
 #include <string_view>
 #include <variant>
 
-#include "host_io.h"
+#include "host_listing.h"
 #include "paths.h"
 #include "platform/command_line.h"
 #include "platform/error.h"

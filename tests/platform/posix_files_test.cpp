@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "host_io.h"
+#include "host_copy.h"
+#include "host_replace.h"
 #include "machine.h"
 #include "paths.h"
 #include "platform/error.h"

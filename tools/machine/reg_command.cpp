@@ -8,7 +8,7 @@
 #include <iostream>
 #include <optional>
 
-#include "host_io.h"
+#include "host_replace.h"
 #include "platform/error.h"
 #include "platform/win_text.h"
 #include "reg_format.h"

@@ -1,7 +1,6 @@
 // Host file writes that never leave a half file: a new file is named only once it is whole.
-#include "host_io.h"
+#include "host_replace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,42 +22,12 @@
 
 #include "folder_listings.h"
 
+#include "host_copy.h"
+#include "host_fd.h"
+
 namespace platform::posix {
 
 namespace {
-
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
-
-int ReadWriteCopy(int from, int to) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) return 0;
-    if (int error = WriteAll(to, buffer, static_cast<std::size_t>(got))) return error;
-  }
-}
-
-// Errors by which the kernel declines an in-place copy of these two files, rather than failing
-// it: the plain copy does the rest.
-bool KernelCopyDeclined(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
-         error == EBADF || error == ETXTBSY;
-}
 
 // Temporary files of `to` are named ".NAME.zenlo-PID-COUNTER-STAMP", PID the writer's.
 std::string TemporaryPrefix(const std::filesystem::path& to) {
@@ -250,55 +219,7 @@ int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mod
   return error;
 }
 
-ListedKind KindOf(unsigned char type) {
-  switch (type) {
-    case DT_REG:
-      return ListedKind::kFile;
-    case DT_DIR:
-      return ListedKind::kFolder;
-    case DT_LNK:
-    case DT_UNKNOWN:
-      return ListedKind::kUnknown;
-  }
-  return ListedKind::kOther;
-}
-
 }  // namespace
-
-int CopyFileContents(int from, int to, const CopyOptions& options) {
-  if (options.kernelCopy) {
-    // The kernel copies without a trip through this process (and shares extents where the file
-    // system can), in chunks so that a full disk shows as soon as it happens.
-    constexpr std::size_t kChunk = std::size_t{1} << 30;
-    bool copiedSome = false;
-    off_t total = 0;
-    for (;;) {
-      const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
-      if (copied > 0) {
-        copiedSome = true;
-        total += copied;
-        if (total == options.expectedSize) return 0;
-        continue;
-      }
-      // Nothing more after some bytes is the end; nothing at all may be an empty file or a file
-      // system that copies nothing (such as /proc): read on to be sure.
-      if (copied == 0 && copiedSome) return 0;
-      if (copied == 0) break;
-      if (errno == EINTR) continue;
-      if (!KernelCopyDeclined(errno)) return errno;
-      break;
-    }
-  }
-  // Both offsets stand where the kernel's copy stopped.
-  return ReadWriteCopy(from, to);
-}
-
-int OpenForReading(const std::filesystem::path& path, Fd* fd, struct stat* info) {
-  Fd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (opened.get() < 0 || ::fstat(opened.get(), info) != 0) return errno;
-  *fd = std::move(opened);
-  return 0;
-}
 
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
   Fd source;
@@ -327,91 +248,6 @@ int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes,
   if (::stat(to.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
   return ReplaceAtomically(
       to, mode, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, options);
-}
-
-WrittenFileSystems::~WrittenFileSystems() {
-  for (const auto& [device, fd] : pending_) ::close(fd);
-}
-
-void WrittenFileSystems::Note(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return;
-  NoteFolder(S_ISDIR(info.st_mode) ? path : path.parent_path(), info);
-}
-
-void WrittenFileSystems::NoteFolder(const std::filesystem::path& folder,
-                                    const struct stat& folderInfo) {
-  if (pending_.contains(folderInfo.st_dev)) return;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) pending_.emplace(folderInfo.st_dev, fd);
-}
-
-int WrittenFileSystems::Sync() {
-  int first = 0;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (::syncfs(it->second) != 0) {
-      if (!first) first = errno;
-      ++it;
-      continue;
-    }
-    ::close(it->second);
-    it = pending_.erase(it);
-  }
-  return first;
-}
-
-int ReadHostFile(const std::filesystem::path& path, std::string* bytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  std::string content;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  *bytes = std::move(content);
-  return 0;
-}
-
-int ReadThroughHostFile(const std::filesystem::path& path) {
-  Fd fd;
-  struct stat info {};
-  if (int error = OpenForReading(path, &fd, &info)) return error;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got == 0) return 0;
-    if (got < 0 && errno != EINTR) return errno;
-  }
-}
-
-int ListFolder(const std::filesystem::path& folder,
-               const std::function<void(const std::string& name)>& visit) {
-  return ListFolderWithKinds(folder, [&](const std::string& name, ListedKind) { visit(name); });
-}
-
-int ListFolderWithKinds(
-    const std::filesystem::path& folder,
-    const std::function<void(const std::string& name, ListedKind kind)>& visit) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return errno;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (!entry) return errno;
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      visit(entry->d_name, KindOf(entry->d_type));
-    }
-  }
 }
 
 }  // namespace platform::posix
