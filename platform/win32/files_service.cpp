@@ -1,8 +1,9 @@
 // The file calls on kernel32: Windows paths as they are, with the layer's whole-or-nothing
-// replacements built from a temporary file and MoveFileExA.
+// replacements written in a folder of the writer's own and moved into place with MoveFileExA.
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -66,16 +67,6 @@ bool IsOrdinary(::DWORD attributes) {
   return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
-// A destination that a replacing write may take: its folder exists and it is not a folder, a
-// read-only or a hidden file. Windows refuses those itself; checking first keeps the answer the
-// same where a system (Wine as root) would replace them.
-DWORD CheckReplaceable(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  if (!folder.empty() && !IsFolder(folder)) return kErrorPathNotFound;
-  const std::optional<::DWORD> existing = AttributesOf(path);
-  return existing ? rules::CheckReplaceable(*existing) : kErrorSuccess;
-}
-
 // A file handle closed when it goes out of scope.
 class File {
  public:
@@ -90,37 +81,6 @@ class File {
 
  private:
   ::HANDLE handle_;
-};
-
-// A temporary file beside `path`, deleted unless it was moved over the destination.
-class TemporaryBeside {
- public:
-  explicit TemporaryBeside(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    char name[MAX_PATH + 1] = {};
-    if (::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "zen", 0, name)) path_ = name;
-  }
-  ~TemporaryBeside() {
-    if (!path_.empty()) {
-      ::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileA(path_.c_str());
-    }
-  }
-  TemporaryBeside(const TemporaryBeside&) = delete;
-  TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Renames the temporary file over `destination`.
-  DWORD MoveOver(const std::string& destination) {
-    if (!::MoveFileExA(path_.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      return LastError();
-    }
-    path_.clear();
-    return kErrorSuccess;
-  }
-
- private:
-  std::string path_;
 };
 
 DWORD WriteWhole(const std::string& path, const std::string& bytes) {
@@ -240,7 +200,8 @@ DWORD FolderStamp(const std::string& folder, ::FILETIME* stamp) {
   return kErrorSuccess;
 }
 
-// Copies are written in a hidden folder of the writer's own inside the destination's folder,
+// Copies and text files are written in a hidden folder of the writer's own inside the
+// destination's folder,
 // ".zenlo-PID", and renamed into place once whole: a broken-off copy never replaces anything,
 // and the temporary names are looked up among a few entries instead of among the thousands of
 // files being installed (a FAT folder, or Wine's on a case-sensitive host, is searched entry by
@@ -271,14 +232,18 @@ bool ProcessRuns(::DWORD pid) {
   return running;
 }
 
+// Removes a file whatever its attributes; a failure leaves it for a later writer.
+void RemoveFile(const std::string& path) {
+  ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileA(path.c_str());
+}
+
 // Empties and removes a stale copy folder; what cannot be removed stays for a later writer.
 void RemoveCopyFolder(const std::string& folder) {
   std::vector<Entry> entries;
   if (ListFolder(folder, &entries) == kErrorSuccess) {
     for (const Entry& entry : entries) {
-      const std::string path = folder + "\\" + entry.name;
-      ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileA(path.c_str());
+      RemoveFile(folder + "\\" + entry.name);
     }
   }
   ::SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -295,20 +260,10 @@ class Win32Files final : public Files {
     const std::optional<::DWORD> source = AttributesOf(from);
     if (!source) return LastError();
     if (*source & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
-    const std::string folder = FolderOf(to).empty() ? "." : FolderOf(to);
-    std::lock_guard lock(mutex_);
-    if (DWORD code = CheckReplaceableListed(folder, to)) return code;
-    std::string temporary;
-    if (DWORD code = CopyIntoCopyFolder(from, folder, &temporary)) return code;
-    if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      const DWORD code = LastError();
-      ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileA(temporary.c_str());
-      return code;
-    }
-    Added(folder, NameOf(to));
-    written_.insert(to);
-    return kErrorSuccess;
+    // The system's copy carries the source's attributes and times.
+    return Replace(to, [&](const std::string& temporary) {
+      return ::CopyFileA(from.c_str(), temporary.c_str(), TRUE) ? kErrorSuccess : LastError();
+    });
   }
 
   DWORD CreateDirectoryA(const std::string& path) override {
@@ -370,11 +325,9 @@ class Win32Files final : public Files {
   }
 
   DWORD WriteTextFile(const std::string& path, const std::vector<std::string>& lines) override {
-    if (DWORD code = CheckReplaceable(path)) return code;
-    TemporaryBeside temporary(path);
-    if (temporary.path().empty()) return LastError();
-    if (DWORD code = WriteWhole(temporary.path(), rules::CrLfText(lines))) return code;
-    return Wrote(path, temporary.MoveOver(path));
+    const std::string bytes = rules::CrLfText(lines);
+    return Replace(path,
+                   [&](const std::string& temporary) { return WriteWhole(temporary, bytes); });
   }
 
   DWORD ReadFileBytes(const std::string& path, std::string* bytes) override {
@@ -518,42 +471,52 @@ class Win32Files final : public Files {
     return kErrorSuccess;
   }
 
-  // Copies `from` into this writer's copy folder inside `folder`, made again when something
-  // removed it since.
-  DWORD CopyIntoCopyFolder(const std::string& from, const std::string& folder,
-                           std::string* temporary) {
+  // Replaces `to` with the file that `make` writes (given a new path in this writer's copy
+  // folder beside `to`), renamed into place once whole; nothing of a failed write is left.
+  DWORD Replace(const std::string& to, const std::function<DWORD(const std::string&)>& make) {
+    const std::string folder = FolderOf(to).empty() ? "." : FolderOf(to);
+    std::lock_guard lock(mutex_);
+    if (DWORD code = CheckReplaceableListed(folder, to)) return code;
+    std::string temporary;
+    if (DWORD code = MakeInCopyFolder(folder, make, &temporary)) return code;
+    if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      const DWORD code = LastError();
+      RemoveFile(temporary);
+      return code;
+    }
+    Added(folder, NameOf(to));
+    written_.insert(to);
+    return kErrorSuccess;
+  }
+
+  // Writes a file with `make` into this writer's copy folder inside `folder`, made again when
+  // something removed it since.
+  DWORD MakeInCopyFolder(const std::string& folder,
+                         const std::function<DWORD(const std::string&)>& make,
+                         std::string* temporary) {
     std::string copyFolder;
     if (DWORD code = CopyFolderIn(folder, &copyFolder)) return code;
-    const DWORD code = CopyInto(from, copyFolder, temporary);
+    const DWORD code = MakeInto(copyFolder, make, temporary);
     if (code != kErrorPathNotFound) return code;
     copyFolders_.erase(copyFolder);
     if (DWORD again = CopyFolderIn(folder, &copyFolder)) return again;
-    return CopyInto(from, copyFolder, temporary);
+    return MakeInto(copyFolder, make, temporary);
   }
 
-  // Copies `from` under a new name of `copyFolder`; the system's copy carries the source's
-  // attributes and times. Nothing of a failed copy is left.
-  DWORD CopyInto(const std::string& from, const std::string& copyFolder, std::string* temporary) {
+  // Writes a file with `make` under a new name of `copyFolder`; nothing of a failed write is
+  // left.
+  DWORD MakeInto(const std::string& copyFolder,
+                 const std::function<DWORD(const std::string&)>& make, std::string* temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       *temporary = copyFolder + "\\" + std::to_string(nextCopy_++) + ".tmp";
-      if (::CopyFileA(from.c_str(), temporary->c_str(), TRUE)) return kErrorSuccess;
-      const DWORD code = LastError();
+      const DWORD code = make(*temporary);
+      if (code == kErrorSuccess) return code;
       if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-        ::SetFileAttributesA(temporary->c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(temporary->c_str());
+        RemoveFile(*temporary);
         return code;
       }
     }
     return ERROR_FILE_EXISTS;
-  }
-
-  // Notes a file that a successful change wrote, for FlushWrittenFiles.
-  DWORD Wrote(const std::string& path, DWORD code) {
-    if (code == kErrorSuccess) {
-      std::lock_guard lock(mutex_);
-      written_.insert(path);
-    }
-    return code;
   }
 
   // The ordinary entry a lookup names.

@@ -102,8 +102,10 @@ TEST_F(Win32Copies, OnlyTheCopiedFilesShowAndStayOnceTheWriterEnds) {
     // Its copy folder removed behind its back is made again for the next copy.
     fs::remove_all(CopyFolderOf(::GetCurrentProcessId()));
     CopyAll(platform->files(), into);
+    // Text files are written the same way: nothing of theirs stays beside them either.
+    ASSERT_EQ(platform->files().WriteTextFile(into + "\\my.ini", {"[mysqld]"}), 0u);
   }
-  EXPECT_EQ(RawEntries(into), (std::set<std::string>{"a.frm", "b.myd", "c.myi"}));
+  EXPECT_EQ(RawEntries(into), (std::set<std::string>{"a.frm", "b.myd", "c.myi", "my.ini"}));
 }
 
 TEST_F(Win32Copies, ACopyFolderWhoseWriterEndedGoesWithTheNextCopy) {
