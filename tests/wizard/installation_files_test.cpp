@@ -72,15 +72,16 @@ TEST_F(InstallationTest, DriverEntriesOverwriteTheirOwnValuesAndLeaveOthers) {
 
   Installation(machine, progress, settings, registry).RegisterODBCDriver();
 
+  // In the order they are written, the list of drivers first; then the values left alone.
   struct Row {
     const char* key;
     const char* name;
     platform::DWORD type;
     std::string bytes;
+    bool written = true;
   };
   const Row rows[] = {
       {kDriverList, "MySQL ODBC 3.51 Driver", kRegSz, "Installed"},
-      {kDriverList, "SQL Server", kRegSz, "Installed"},
       {kDriverKey, "Driver", kRegSz, "C:\\WINNT\\System32\\myodbc3.dll"},
       {kDriverKey, "UsageCount", kRegDword, std::string("\x0c\x00\x00\x00", 4)},
       {kDriverKey, "Setup", kRegSz, "C:\\WINNT\\System32\\myodbc3.dll"},
@@ -92,15 +93,24 @@ TEST_F(InstallationTest, DriverEntriesOverwriteTheirOwnValuesAndLeaveOthers) {
       {kDriverKey, "SQLLevel", kRegSz, "1"},
       {kDriverKey, "CPTimeout", kRegSz, "60"},
       {kDriverKey, "DSNHelpFile", kRegSz, "C:\\WINNT\\System32\\my3dsn.hlp"},
-      {kDriverKey, "Debug", kRegSz, "1"},
+      {kDriverList, "SQL Server", kRegSz, "Installed", false},
+      {kDriverKey, "Debug", kRegSz, "1", false},
   };
+  std::vector<std::string> expectedWrites;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const auto value = machine.Value(row.key, row.name);
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, row.type);
     EXPECT_EQ(value->bytes, row.bytes);
+    if (row.written) expectedWrites.push_back(std::string(row.key) + ", " + row.name);
   }
+  std::vector<std::string> writes;  // "<key>, <name>" of each write, in order
+  for (const std::string& line : machine.CallsNamed({"RegSetValueExA"})) {
+    const std::size_t name = line.find(", ") + 2;
+    writes.push_back(line.substr(15, line.find(", ", name) - 15));
+  }
+  EXPECT_EQ(writes, expectedWrites);
   // The system folder is asked afresh for each of the three path values.
   EXPECT_EQ(Lines({"GetSystemDirectoryA"}).size(), 3u);
 }

@@ -15,7 +15,6 @@ using platform::kFileAttributeNormal;
 using platform::kRegSz;
 
 constexpr char kDriverKey[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver";
-constexpr char kDriverList[] = "SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers";
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -50,27 +49,6 @@ TEST_F(InstallationTest, KeepsTheOrdersThatMatter) {
   EXPECT_LT(postInstallation, Place(calls, "DeleteFileA(C:\\Setup.iss)"));
   EXPECT_FALSE(machine.Exists("C:\\Setup.iss"));
 
-  // The driver is registered value by value in this order, the list of drivers first.
-  std::vector<std::string> driverWrites;
-  for (const std::string& line : machine.CallsNamed({"RegSetValueExA"})) {
-    if (line.starts_with("RegSetValueExA(SOFTWARE\\ODBC\\")) driverWrites.push_back(line);
-  }
-  const std::string driver = "RegSetValueExA(" + std::string(kDriverKey) + ", ";
-  EXPECT_EQ(driverWrites, (std::vector<std::string>{
-                              "RegSetValueExA(" + std::string(kDriverList) +
-                                  ", MySQL ODBC 3.51 Driver, REG_SZ, Installed)",
-                              driver + "Driver, REG_SZ, C:\\WINDOWS\\system32\\myodbc3.dll)",
-                              driver + "UsageCount, REG_DWORD, 12)",
-                              driver + "Setup, REG_SZ, C:\\WINDOWS\\system32\\myodbc3.dll)",
-                              driver + "APILevel, REG_SZ, 2)",
-                              driver + "ConnectFunctions, REG_SZ, YYN)",
-                              driver + "DriverODBCVer, REG_SZ, 03.51)",
-                              driver + "FileUsage, REG_SZ, 0)",
-                              driver + "FileExtns, REG_SZ, *.txt)",
-                              driver + "SQLLevel, REG_SZ, 1)",
-                              driver + "CPTimeout, REG_SZ, 60)",
-                              driver + "DSNHelpFile, REG_SZ, C:\\WINDOWS\\system32\\my3dsn.hlp)",
-                          }));
   // The window stays responsive through a long copy: an event pass after each database file.
   const std::string data = "C:\\mysql\\data\\zenlomas28\\";
   EXPECT_EQ(Lines({"CopyFileA(D:\\Source", "ProcessPendingEventsNoWait"}),
