@@ -4,62 +4,17 @@ any picture codec of the system. Reads 8-bit, non-interlaced PNGs: grey, RGB, pa
 without alpha (alpha is laid on white)."""
 import struct
 import sys
-import zlib
 
-CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+import png_reader
 
-
-def chunks(data):
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise SystemExit("not a PNG picture")
-    at = 8
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        yield kind, data[at + 8:at + 8 + length]
-        at += 12 + length
-
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def unfilter(raw, width, height, step):
-    stride = width * step
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            left = line[i - step] if i >= step else 0
-            up = previous[i]
-            corner = previous[i - step] if i >= step else 0
-            line[i] = (line[i] + (0, left, up, (left + up) // 2, paeth(left, up, corner))[kind]) & 255
-        rows.append(line)
-        previous = line
-    return rows
 
 
 def decode(data):
-    header, palette, alpha, body = None, [], b"", b""
-    for kind, content in chunks(data):
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", content)
-        elif kind == b"PLTE":
-            palette = [tuple(content[i:i + 3]) for i in range(0, len(content), 3)]
-        elif kind == b"tRNS":
-            alpha = content
-        elif kind == b"IDAT":
-            body += content
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or interlace or colour not in CHANNELS:
-        raise SystemExit("only 8-bit, non-interlaced PNG pictures are read")
-    step = CHANNELS[colour]
+    """(width, height, rows of (r, g, b) pixels), alpha laid on white."""
+    width, height, colour, palette, alpha, lines = png_reader.read(data)
+    step = png_reader.CHANNELS[colour]
     pixels = []
-    for line in unfilter(zlib.decompress(body), width, height, step):
+    for line in lines:
         row = []
         for x in range(width):
             p = line[x * step:(x + 1) * step]

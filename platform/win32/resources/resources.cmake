@@ -14,7 +14,7 @@ add_custom_command(
   OUTPUT ${ZENLO_RC_ICON}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
   COMMAND Python3::Interpreter ${ZENLO_RC_DIR}/make_icon.py ${ZENLO_RC_ICON} ${zenlo_icon_pictures}
-  DEPENDS ${ZENLO_RC_DIR}/make_icon.py ${zenlo_icon_pictures}
+  DEPENDS ${ZENLO_RC_DIR}/make_icon.py ${ZENLO_RC_DIR}/png_reader.py ${zenlo_icon_pictures}
   COMMENT "Making the programs' icon"
   VERBATIM)
 add_custom_target(zenlo_windows_icon DEPENDS ${ZENLO_RC_ICON})
@@ -41,7 +41,7 @@ function(zenlo_windows_bitmap png bmp)
   add_custom_command(
     OUTPUT ${bmp}
     COMMAND Python3::Interpreter ${ZENLO_RC_DIR}/make_bitmap.py ${png} ${bmp}
-    DEPENDS ${ZENLO_RC_DIR}/make_bitmap.py ${png}
+    DEPENDS ${ZENLO_RC_DIR}/make_bitmap.py ${ZENLO_RC_DIR}/png_reader.py ${png}
     COMMENT "Making a bitmap of ${png}"
     VERBATIM)
 endfunction()
