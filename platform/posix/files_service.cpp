@@ -43,7 +43,7 @@ DWORD CodeOfErrno(int error) {
   return kErrorAccessDenied;  // EACCES, EPERM, EROFS, EISDIR and whatever else refuses
 }
 
-std::optional<struct stat> StatOf(const fs::path& path) {
+std::optional<struct stat> StatOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   return info;
@@ -60,17 +60,17 @@ DWORD MissingCode(const fs::path& host) {
   return IsFolder(host.parent_path()) ? kErrorFileNotFound : kErrorPathNotFound;
 }
 
-bool IsHiddenName(const std::string& name) { return !name.empty() && name.front() == '.'; }
+bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
 // Root ignores permission bits, so the read-only attribute is read from the mode itself.
 bool IsReadOnly(const struct stat& info) {
   return !S_ISDIR(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
 }
 
-DWORD AttributesOf(const fs::path& host, const struct stat& info) {
+DWORD AttributesOf(const std::string& host, const struct stat& info) {
   DWORD attributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeArchive;
   if (IsReadOnly(info)) attributes |= kFileAttributeReadOnly;
-  if (IsHiddenName(host.filename().string())) attributes |= kFileAttributeHidden;
+  if (IsHiddenName(SplitFolder(host).name)) attributes |= kFileAttributeHidden;
   return attributes;
 }
 
@@ -80,14 +80,14 @@ bool EndsWithSeparator(std::string_view path) {
 
 // The status of `host` (links followed), or nothing when it is missing: what its resolution saw,
 // unless that was a link.
-std::optional<struct stat> StatusOf(const fs::path& host, const EntrySeen& seen) {
+std::optional<struct stat> StatusOf(const std::string& host, const EntrySeen& seen) {
   if (!seen.looked || (seen.status && S_ISLNK(seen.status->st_mode))) return StatOf(host);
   return seen.status;
 }
 
 // Whether a replacing write may take a destination whose status is `existing`: nothing stands
 // there, or an entry that Windows opens for writing. A missing folder shows in the write itself.
-DWORD CheckReplaceable(const fs::path& host, const std::optional<struct stat>& existing) {
+DWORD CheckReplaceable(const std::string& host, const std::optional<struct stat>& existing) {
   return existing ? rules::CheckReplaceable(AttributesOf(host, *existing)) : kErrorSuccess;
 }
 
@@ -134,7 +134,7 @@ class PosixFiles final : public Files {
     Fd fd;
     struct stat info {};
     if (DWORD code = OpenSource(from, &fd, &info)) return code;
-    fs::path destination;
+    std::string destination;
     EntrySeen seen;
     if (DWORD code = ToHostPath(machine_, to, &destination, &seen, Expect::kNewEntry)) return code;
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
@@ -162,12 +162,12 @@ class PosixFiles final : public Files {
     if (!info) return MissingCode(host);
     if (S_ISDIR(info->st_mode) || IsReadOnly(*info)) return kErrorAccessDenied;
     const int error = ::unlink(host.c_str()) == 0 ? 0 : errno;
-    if (!error) NoteRemoved(host);
+    if (!error) NoteRemoved(host.parent_path().native());
     return Wrote(host.parent_path(), error);
   }
 
   DWORD SetFileAttributesA(const std::string& path, DWORD attributes) override {
-    fs::path host;
+    std::string host;
     EntrySeen seen;
     if (DWORD code = ToHostPath(machine_, path, &host, &seen)) return code;
     const std::optional<struct stat> info = StatusOf(host, seen);
@@ -279,11 +279,11 @@ class PosixFiles final : public Files {
   // Opens a copy's source: first as spelled, which finds it whenever it is spelled as it is on
   // the disk, for no more than the open itself; otherwise through the resolution.
   DWORD OpenSource(const std::string& from, Fd* fd, struct stat* info) {
-    if (const std::optional<fs::path> spelled = SpelledHostPath(machine_, from)) {
+    if (const std::optional<std::string> spelled = SpelledHostPath(machine_, from)) {
       const int error = OpenForReading(*spelled, fd, info);
       if (error != ENOENT && error != ENOTDIR) return CodeOfErrno(error);
     }
-    fs::path source;
+    std::string source;
     if (DWORD code = ToHostPath(machine_, from, &source)) return code;
     if (const int error = OpenForReading(source, fd, info)) {
       return error == ENOENT || error == ENOTDIR ? MissingCode(source) : CodeOfErrno(error);
@@ -292,7 +292,7 @@ class PosixFiles final : public Files {
   }
 
   // The code of a change to `host`; a change made is noted for FlushWrittenFiles.
-  DWORD Wrote(const fs::path& host, int error) {
+  DWORD Wrote(const std::string& host, int error) {
     if (!error) written_.Note(host);
     return CodeOfErrno(error);
   }
@@ -303,7 +303,7 @@ class PosixFiles final : public Files {
     if (error) return CodeOfErrno(error);
     const fs::path folder = host.parent_path();
     if (const std::optional<struct stat> info = StatOf(folder)) {
-      NoteCreated(host, *info);
+      NoteCreated(folder.native(), host.filename().native(), *info);
       written_.NoteFolder(folder, *info);
     }
     return kErrorSuccess;
@@ -311,11 +311,13 @@ class PosixFiles final : public Files {
 
   // The same for a file a replacing write put in place, `folderAfter` its folder's status that
   // the write took afterwards (no folder when it could not).
-  DWORD Replaced(const fs::path& host, int error, const struct stat& folderAfter) {
+  DWORD Replaced(const std::string& host, int error, const struct stat& folderAfter) {
     // The destination's folder is the one thing on the way a write may find missing.
     if (error == ENOENT || error == ENOTDIR) return kErrorPathNotFound;
     if (error) return CodeOfErrno(error);
-    if (S_ISDIR(folderAfter.st_mode)) written_.NoteFolder(host.parent_path(), folderAfter);
+    if (S_ISDIR(folderAfter.st_mode) && !written_.Holds(folderAfter.st_dev)) {
+      written_.NoteFolder(SplitFolder(host).folder, folderAfter);
+    }
     return kErrorSuccess;
   }
 

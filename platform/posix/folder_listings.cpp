@@ -15,8 +15,6 @@ namespace platform::posix {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // What tells one state of a folder from another.
 struct Stamp {
   dev_t device = 0;
@@ -35,7 +33,7 @@ std::optional<Stamp> StampOf(const struct stat& info) {
 }
 
 // Nothing, with errno set, when `folder` is missing or no folder.
-std::optional<Stamp> StampOf(const fs::path& folder) {
+std::optional<Stamp> StampOf(const std::string& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
   if (!S_ISDIR(info.st_mode)) {
@@ -55,23 +53,31 @@ struct Listing {
 constexpr std::size_t kKeptListings = 32;
 
 std::mutex mutex;
-std::map<std::string, Listing> listings;  // by host folder path
+std::map<std::string, Listing, std::less<>> listings;  // by host folder path
 
-void Add(Listing& listing, const std::string& name) {
-  listing.names.insert(name);
+void Add(Listing& listing, std::string_view name) {
+  listing.names.emplace(name);
   auto [it, added] = listing.byFoldedName.try_emplace(AsciiFold(name), name);
   if (!added && name < it->second) it->second = name;
+}
+
+// The first spelling of `name` in `listing` but for case: the exact one when it is there.
+std::optional<std::string> Spelling(const Listing& listing, std::string_view name) {
+  if (listing.names.contains(name)) return std::string(name);
+  const auto found = listing.byFoldedName.find(AsciiFold(name));
+  return found == listing.byFoldedName.end() ? std::nullopt
+                                             : std::optional<std::string>(found->second);
 }
 
 // The listing of `folder` as it is now (`folderNow` its status when the caller has just taken
 // it), listed again when the folder changed; nullptr with errno set when it cannot be listed.
 // Called with the mutex held.
-const Listing* CurrentListing(const fs::path& folder, const struct stat* folderNow = nullptr) {
+const Listing* CurrentListing(const std::string& folder, const struct stat* folderNow = nullptr) {
   // Taken before the listing: a change while listing leaves a stamp that no longer matches.
   const std::optional<Stamp> stamp = folderNow ? StampOf(*folderNow) : StampOf(folder);
   if (folderNow && !stamp) errno = ENOTDIR;
   if (!stamp) return nullptr;
-  auto it = listings.find(folder.string());
+  auto it = listings.find(folder);
   if (it != listings.end() && it->second.stamp == *stamp) return &it->second;
   Listing listing{*stamp, {}, {}};
   if (const int error =
@@ -80,12 +86,12 @@ const Listing* CurrentListing(const fs::path& folder, const struct stat* folderN
     return nullptr;
   }
   if (listings.size() >= kKeptListings) listings.clear();
-  return &listings.insert_or_assign(folder.string(), std::move(listing)).first->second;
+  return &listings.insert_or_assign(folder, std::move(listing)).first->second;
 }
 
 }  // namespace
 
-int FindIgnoringCase(const fs::path& folder, const std::string& name,
+int FindIgnoringCase(const std::string& folder, std::string_view name,
                      std::optional<std::string>* entry) {
   std::lock_guard lock(mutex);
   const Listing* listing = CurrentListing(folder);
@@ -96,23 +102,17 @@ int FindIgnoringCase(const fs::path& folder, const std::string& name,
   return 0;
 }
 
-bool FindInKeptListing(const fs::path& folder, const std::string& name,
+bool FindInKeptListing(const std::string& folder, std::string_view name,
                        std::optional<std::string>* entry) {
   std::lock_guard lock(mutex);
-  if (!listings.contains(folder.string())) return false;
+  if (!listings.contains(folder)) return false;
   const Listing* listing = CurrentListing(folder);
   if (!listing) return false;
-  if (listing->names.contains(name)) {
-    *entry = name;
-    return true;
-  }
-  const auto found = listing->byFoldedName.find(AsciiFold(name));
-  *entry = found == listing->byFoldedName.end() ? std::nullopt
-                                                : std::optional<std::string>(found->second);
+  *entry = Spelling(*listing, name);
   return true;
 }
 
-int EntriesStartingWith(const fs::path& folder, std::string_view prefix,
+int EntriesStartingWith(const std::string& folder, std::string_view prefix,
                         std::vector<std::string>* names, const struct stat* folderNow) {
   std::lock_guard lock(mutex);
   const Listing* listing = CurrentListing(folder, folderNow);
@@ -126,23 +126,28 @@ int EntriesStartingWith(const fs::path& folder, std::string_view prefix,
   return 0;
 }
 
-void NoteCreated(const fs::path& path, const struct stat& folderNow) {
-  const fs::path folder = path.parent_path();
+void NoteCreated(const std::string& folder, std::string_view name, const struct stat& folderNow) {
   std::lock_guard lock(mutex);
-  const auto it = listings.find(folder.string());
+  const auto it = listings.find(folder);
   if (it == listings.end()) return;
   const std::optional<Stamp> stamp = StampOf(folderNow);
   if (!stamp) {
     listings.erase(it);
     return;
   }
-  Add(it->second, path.filename().string());
+  Add(it->second, name);
   it->second.stamp = *stamp;
 }
 
-void NoteRemoved(const fs::path& path) {
+void NoteRemoved(const std::string& folder) {
   std::lock_guard lock(mutex);
-  listings.erase(path.parent_path().string());
+  if (const auto it = listings.find(folder); it != listings.end()) listings.erase(it);
+}
+
+FolderAndName SplitFolder(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), std::string_view(path).substr(slash + 1)};
 }
 
 }  // namespace platform::posix

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,26 +18,35 @@ namespace platform::posix {
 // current through this process's own writes, so that filling a folder file by file lists it once
 // instead of once per file. A change by another process is seen from the folder's time (kernels
 // with fine-grained timestamps tell two changes in one clock tick apart).
-int FindIgnoringCase(const std::filesystem::path& folder, const std::string& name,
+int FindIgnoringCase(const std::string& folder, std::string_view name,
                      std::optional<std::string>* entry);
 
 // The same answer (an exact spelling first), but only from a listing of `folder` kept already:
 // false, without a look at the disk, when none is kept. A write that fills a folder asks so for
 // each new name, which then costs one look at the folder instead of a vain search for the name.
-bool FindInKeptListing(const std::filesystem::path& folder, const std::string& name,
+bool FindInKeptListing(const std::string& folder, std::string_view name,
                        std::optional<std::string>* entry);
 
 // The entries of `folder` whose names begin with `prefix` (exactly, case counted), from the kept
 // listing. `folderNow`, when given, is the folder's status just taken, which spares one more
 // look. Returns 0 or an errno value; `names` is untouched on failure.
-int EntriesStartingWith(const std::filesystem::path& folder, std::string_view prefix,
+int EntriesStartingWith(const std::string& folder, std::string_view prefix,
                         std::vector<std::string>* names, const struct stat* folderNow = nullptr);
 
-// This process has just created or replaced `path` (a file or a folder); `folderNow` is the
-// status of its folder taken after the change.
-void NoteCreated(const std::filesystem::path& path, const struct stat& folderNow);
+// This process has just created or replaced the entry `name` (a file or a folder) of `folder`;
+// `folderNow` is the status of the folder taken after the change.
+void NoteCreated(const std::string& folder, std::string_view name, const struct stat& folderNow);
 
-// This process has just removed `path`.
-void NoteRemoved(const std::filesystem::path& path);
+// This process has just removed an entry of `folder`.
+void NoteRemoved(const std::string& folder);
+
+// A host path's folder and last name, split at its last separator ("/a/b" gives "/a" and "b",
+// "/b" gives "/" and "b", "b" gives "" and "b"): what parent_path() and filename() give, without
+// building a path object of each.
+struct FolderAndName {
+  std::string folder;
+  std::string_view name;  // a part of the split string
+};
+FolderAndName SplitFolder(const std::string& path);
 
 }  // namespace platform::posix

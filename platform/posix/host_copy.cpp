@@ -76,7 +76,7 @@ int CopyFileContents(int from, int to, const CopyOptions& options) {
   return ReadWriteCopy(from, to);
 }
 
-int OpenForReading(const std::filesystem::path& path, Fd* fd, struct stat* info) {
+int OpenForReading(const std::string& path, Fd* fd, struct stat* info) {
   Fd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (opened.get() < 0 || ::fstat(opened.get(), info) != 0) return errno;
   *fd = std::move(opened);

@@ -14,7 +14,7 @@ namespace platform::posix {
 
 // Opens `path` for reading and takes its status from the open file (so both name one file).
 // Returns 0 or an errno value; `fd` and `info` are untouched on failure.
-int OpenForReading(const std::filesystem::path& path, Fd* fd, struct stat* info);
+int OpenForReading(const std::string& path, Fd* fd, struct stat* info);
 
 struct CopyOptions {
   bool kernelCopy = true;  // copy_file_range first; false: read and write only

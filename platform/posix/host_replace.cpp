@@ -29,10 +29,8 @@ namespace platform::posix {
 
 namespace {
 
-// Temporary files of `to` are named ".NAME.zenlo-PID-COUNTER-STAMP", PID the writer's.
-std::string TemporaryPrefix(const std::filesystem::path& to) {
-  return "." + to.filename().string() + ".zenlo-";
-}
+// Temporary files of a target NAME are named ".NAME.zenlo-PID-COUNTER-STAMP", PID the writer's.
+std::string TemporaryPrefix(std::string_view name) { return "." + std::string(name) + ".zenlo-"; }
 
 // The writer's process id in a temporary file name of the target with `prefix`; nothing for
 // any other name.
@@ -56,35 +54,33 @@ std::optional<pid_t> TemporaryWriter(std::string_view name, std::string_view pre
 // each replacement removes those of its own target whose writer no longer runs. A file whose
 // process id runs again (reused) stays, to be removed by a later replacement.
 // The folder's kept listing finds them without listing the folder for every file written.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& to,
-                            const struct stat* folderNow) {
-  const std::string prefix = TemporaryPrefix(to);
+void RemoveStaleTemporaries(const FolderAndName& to, const struct stat* folderNow) {
+  const std::string prefix = TemporaryPrefix(to.name);
   std::vector<std::string> names;
-  if (EntriesStartingWith(folder, prefix, &names, folderNow) != 0) return;
+  if (EntriesStartingWith(to.folder, prefix, &names, folderNow) != 0) return;
   for (const std::string& name : names) {
     const std::optional<pid_t> writer = TemporaryWriter(name, prefix);
     if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH &&
-        ::unlink((folder / name).c_str()) == 0) {
-      NoteRemoved(folder / name);
+        ::unlink((to.folder + "/" + name).c_str()) == 0) {
+      NoteRemoved(to.folder);
     }
   }
 }
 
 // A hidden name beside `to` that no entry has yet, chosen afresh on each call.
-std::string TemporaryName(const std::filesystem::path& folder, const std::filesystem::path& to) {
+std::string TemporaryName(const FolderAndName& to) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return (folder / (TemporaryPrefix(to) + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++) + "-" + std::to_string(stamp % 100000)))
-      .string();
+  return to.folder + "/" + TemporaryPrefix(to.name) + std::to_string(::getpid()) + "-" +
+         std::to_string(counter++) + "-" + std::to_string(stamp % 100000);
 }
 
 // Tries new temporary names until `take` (which creates an entry of that name) succeeds or fails
 // for another reason than the name being taken. Returns 0 or an errno value.
-int TakeTemporaryName(const std::filesystem::path& folder, const std::filesystem::path& to,
-                      std::string* temp, const std::function<int(const std::string&)>& take) {
+int TakeTemporaryName(const FolderAndName& to, std::string* temp,
+                      const std::function<int(const std::string&)>& take) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = TemporaryName(folder, to);
+    *temp = TemporaryName(to);
     const int error = take(*temp);
     if (error != EEXIST) return error;
   }
@@ -117,7 +113,7 @@ int NameUnnamed(int fd, const std::string& to) {
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int Rename(const std::string& from, const std::filesystem::path& to) {
+int Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -155,14 +151,13 @@ int Fill(int fd, std::optional<mode_t> mode, const std::function<int(int fd)>& f
 // The write through an unnamed file: it gets a name only once it is whole, so a killed writer
 // leaves nothing behind, and a new target costs one entry of its folder instead of a temporary
 // entry and a rename. An existing target is replaced by a rename from a temporary name.
-int ReplaceThroughUnnamed(Fd fd, const std::filesystem::path& folder,
-                          const std::filesystem::path& to, std::optional<mode_t> mode,
-                          const std::function<int(int fd)>& fill) {
+int ReplaceThroughUnnamed(Fd fd, const std::string& to, const FolderAndName& split,
+                          std::optional<mode_t> mode, const std::function<int(int fd)>& fill) {
   if (int error = Fill(fd.get(), mode, fill)) return error;
   int error = NameUnnamed(fd.get(), to);
   if (error == EEXIST) {
     std::string temp;
-    error = TakeTemporaryName(folder, to, &temp,
+    error = TakeTemporaryName(split, &temp,
                               [&](const std::string& name) { return NameUnnamed(fd.get(), name); });
     if (!error && (error = Rename(temp, to)) != 0) ::unlink(temp.c_str());
   }
@@ -173,11 +168,11 @@ int ReplaceThroughUnnamed(Fd fd, const std::filesystem::path& folder,
 }
 
 // The write through a named temporary file, where unnamed files are not to be had.
-int ReplaceThroughTemporary(const std::filesystem::path& folder, const std::filesystem::path& to,
+int ReplaceThroughTemporary(const std::string& to, const FolderAndName& split,
                             std::optional<mode_t> mode, const std::function<int(int fd)>& fill) {
   std::string temp;
   Fd fd;
-  if (int error = TakeTemporaryName(folder, to, &temp, [&](const std::string& name) {
+  if (int error = TakeTemporaryName(split, &temp, [&](const std::string& name) {
         fd = Fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         return fd.get() >= 0 ? 0 : errno;
       })) {
@@ -193,9 +188,11 @@ int ReplaceThroughTemporary(const std::filesystem::path& folder, const std::file
 // Writes a new file beside `to` with `fill`, gives it `mode` (when set) and puts it in place of
 // `to` in one step. Nothing of it is left behind on a failure. Afterwards one look at the folder
 // serves the kept listing, the removal of stale temporary files and the caller.
-int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mode,
+int ReplaceAtomically(const std::string& to, std::optional<mode_t> mode,
                       const std::function<int(int fd)>& fill, const ReplaceOptions& options) {
-  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
+  FolderAndName split = SplitFolder(to);
+  if (split.folder.empty()) split.folder = ".";
+  const std::string& folder = split.folder;
   int error = 0;
   Fd fd;
   if (options.unnamedFile && CanNameUnnamedFiles()) {
@@ -207,14 +204,14 @@ int ReplaceAtomically(const std::filesystem::path& to, std::optional<mode_t> mod
     if (fd.get() >= 0 && modeAtCreation) mode.reset();
   }
   if (!error) {
-    error = fd.get() >= 0 ? ReplaceThroughUnnamed(std::move(fd), folder, to, mode, fill)
-                          : ReplaceThroughTemporary(folder, to, mode, fill);
+    error = fd.get() >= 0 ? ReplaceThroughUnnamed(std::move(fd), to, split, mode, fill)
+                          : ReplaceThroughTemporary(to, split, mode, fill);
   }
   struct stat now {};
   const bool looked = ::stat(folder.c_str(), &now) == 0;
-  if (looked && !error) NoteCreated(to, now);
+  if (looked && !error) NoteCreated(folder, split.name, now);
   // On a failure, too: a full disk may be full of them.
-  RemoveStaleTemporaries(folder, to, looked && !error ? &now : nullptr);
+  RemoveStaleTemporaries(split, looked && !error ? &now : nullptr);
   if (looked && !error && options.folderAfter) *options.folderAfter = now;
   return error;
 }
@@ -225,10 +222,10 @@ int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::pa
   Fd source;
   struct stat info {};
   if (int error = OpenForReading(from, &source, &info)) return error;
-  return ReplaceWithCopy(source.get(), info, to);
+  return ReplaceWithCopy(source.get(), info, to.native());
 }
 
-int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to,
+int ReplaceWithCopy(int from, const struct stat& info, const std::string& to,
                     const ReplaceOptions& options) {
   if (S_ISDIR(info.st_mode)) return EISDIR;
   return ReplaceAtomically(
@@ -247,7 +244,7 @@ int ReplaceWithBytes(const std::filesystem::path& to, std::string_view bytes,
   struct stat existing {};
   if (::stat(to.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
   return ReplaceAtomically(
-      to, mode, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, options);
+      to.native(), mode, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, options);
 }
 
 }  // namespace platform::posix

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform::posix {
@@ -29,7 +30,7 @@ struct ReplaceOptions {
 int ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The same from a file already open for reading, `info` its status.
-int ReplaceWithCopy(int from, const struct stat& info, const std::filesystem::path& to,
+int ReplaceWithCopy(int from, const struct stat& info, const std::string& to,
                     const ReplaceOptions& options = {});
 
 // Replaces `to` with `bytes` in the same way. An existing `to` keeps its permission bits; a new

@@ -71,10 +71,13 @@ Machine::Machine(const fs::path& folder) : folder_(fs::absolute(folder).lexicall
   if (!folder_.has_filename() && folder_.has_relative_path()) {
     folder_ = folder_.parent_path();  // no trailing separator, so paths compare
   }
+  drivesPrefix_ = drivesFolder().native() + "/";
 }
 
-fs::path Machine::driveEntry(char letter) const {
-  return drivesFolder() / std::string(1, Lower(letter));
+fs::path Machine::driveEntry(char letter) const { return driveEntryString(letter); }
+
+std::string Machine::driveEntryString(char letter) const {
+  return drivesPrefix_ + Lower(letter);
 }
 
 std::optional<fs::path> Machine::DriveFolder(char letter) const {

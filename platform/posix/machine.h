@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::posix {
@@ -23,6 +24,8 @@ class Machine {
   std::filesystem::path drivesFolder() const { return folder_ / "drives"; }
   // drives/<lower-case letter>, whether or not it exists.
   std::filesystem::path driveEntry(char letter) const;
+  // The same as a string, which every path below a drive starts from (cheaper than a path).
+  std::string driveEntryString(char letter) const;
 
   // The host folder of a drive, nothing when the letter is not mapped. Z: is the host's root
   // unless mapped explicitly. The folder may not exist (a dangling link: drive not ready).
@@ -32,6 +35,7 @@ class Machine {
 
  private:
   std::filesystem::path folder_;
+  std::string drivesPrefix_;  // "<folder>/drives/"
 };
 
 // Creates whatever a machine lacks and is never destructive: drive C: with WINDOWS and

@@ -16,16 +16,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // The status of `path` itself (a link is not followed), or nothing when there is no entry.
-std::optional<struct stat> EntryStatus(const fs::path& path) {
+std::optional<struct stat> EntryStatus(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
   return info;
 }
 
+// `folder`/`name`, with one separator between them also when `folder` is the root.
+std::string Joined(const std::string& folder, std::string_view name) {
+  std::string joined = folder;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
 // The entry of `folder` that `name` names: the exact spelling when it exists, else the first
 // entry (in byte order) equal but for case; nothing when neither exists.
-std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
-  if (EntryStatus(folder / name)) return name;
+std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
+  if (EntryStatus(Joined(folder, name))) return name;
   std::optional<std::string> entry;
   FindIgnoringCase(folder, name, &entry);
   return entry;
@@ -54,30 +62,31 @@ std::optional<std::vector<std::string>> Below(const fs::path& base, const fs::pa
 
 // The host path of the first `count` components below the drive's entry as spelled, when every
 // one of them is a Windows name. A drive without its entry (Z: as the host's root) or a path of
-// no components has none: those take the walk.
-std::optional<fs::path> Spelled(const Machine& machine, const WindowsPath& path,
-                                std::size_t count) {
+// no components has none: those take the walk. Host paths are built as strings here: a copy
+// resolves two or three paths, and a path object splits itself anew at every step.
+std::optional<std::string> Spelled(const Machine& machine, const WindowsPath& path,
+                                   std::size_t count) {
   if (count == 0) return std::nullopt;
-  fs::path host = machine.driveEntry(path.drive);
+  std::string host = machine.driveEntryString(path.drive);
   for (std::size_t i = 0; i < count; ++i) {
     if (!IsWindowsName(path.components[i])) return std::nullopt;
-    host /= path.components[i];
+    host += '/';
+    host += path.components[i];
   }
   return host;
 }
 
 // The entry that the kept listing of `host`'s folder names for `host`, or `host` itself when it
 // names none; nothing when no listing of that folder is kept.
-std::optional<fs::path> FoundInKeptListing(const fs::path& host, EntrySeen* seen) {
+std::optional<std::string> FoundInKeptListing(const std::string& host, EntrySeen* seen) {
+  const FolderAndName split = SplitFolder(host);
   std::optional<std::string> entry;
-  if (!FindInKeptListing(host.parent_path(), host.filename().string(), &entry)) {
-    return std::nullopt;
-  }
+  if (!FindInKeptListing(split.folder, split.name, &entry)) return std::nullopt;
   if (!entry) {
     if (seen) *seen = {true, std::nullopt};
     return host;
   }
-  fs::path found = host.parent_path() / *entry;
+  std::string found = Joined(split.folder, *entry);
   if (seen) *seen = {true, EntryStatus(found)};
   return found;
 }
@@ -87,26 +96,26 @@ std::optional<fs::path> FoundInKeptListing(const fs::path& host, EntrySeen* seen
 // component. Otherwise, the folder as spelled with its last component matched in the folder's
 // kept listing: a new file in an existing folder, or another case of an existing one, costs a
 // call or two instead of a walk, and neither way needs to look at the entry again.
-std::optional<fs::path> FoundAsSpelled(const Machine& machine, const WindowsPath& path,
-                                       std::size_t count, EntrySeen* seen, Expect expect) {
-  std::optional<fs::path> host = Spelled(machine, path, count);
+std::optional<std::string> FoundAsSpelled(const Machine& machine, const WindowsPath& path,
+                                          std::size_t count, EntrySeen* seen, Expect expect) {
+  std::optional<std::string> host = Spelled(machine, path, count);
   if (!host) return std::nullopt;
   if (expect == Expect::kNewEntry && count >= 2) {
-    if (std::optional<fs::path> found = FoundInKeptListing(*host, seen)) return found;
+    if (std::optional<std::string> found = FoundInKeptListing(*host, seen)) return found;
   }
   if (std::optional<struct stat> status = EntryStatus(*host)) {
     if (seen) *seen = {true, status};
     return host;
   }
   if (count < 2) return std::nullopt;
-  const std::string& last = path.components[count - 1];
+  const FolderAndName split = SplitFolder(*host);
   std::optional<std::string> entry;
-  if (FindIgnoringCase(host->parent_path(), last, &entry) != 0) return std::nullopt;
+  if (FindIgnoringCase(split.folder, split.name, &entry) != 0) return std::nullopt;
   if (!entry) {
     if (seen) *seen = {true, std::nullopt};
     return host;
   }
-  return host->parent_path() / *entry;
+  return Joined(split.folder, *entry);
 }
 
 }  // namespace
@@ -128,36 +137,53 @@ bool OnMachine(const Machine& machine, char drive, const fs::path& host) {
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
-                      fs::path* host, EntrySeen* seen, Expect expect) {
+                      std::string* host, EntrySeen* seen, Expect expect) {
   count = std::min(count, path.components.size());
-  if (std::optional<fs::path> found = FoundAsSpelled(machine, path, count, seen, expect)) {
+  if (std::optional<std::string> found = FoundAsSpelled(machine, path, count, seen, expect)) {
     *host = std::move(*found);
     return kErrorSuccess;
   }
   const std::optional<fs::path> drive = machine.DriveFolder(path.drive);
   std::error_code error;
   if (!drive || !fs::is_directory(*drive, error)) return kErrorNotReady;
-  fs::path current = *drive;
+  std::string current = drive->native();
   bool matching = true;  // below a missing component nothing can be listed
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& component = path.components[i];
     if (!IsWindowsName(component)) return kErrorInvalidName;
     std::optional<std::string> entry = matching ? MatchEntry(current, component) : std::nullopt;
     matching = entry.has_value();
-    current /= entry ? *entry : component;
+    current = Joined(current, entry ? *entry : component);
   }
   *host = std::move(current);
   return kErrorSuccess;
 }
 
-DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path* host,
+DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
+                      fs::path* host, EntrySeen* seen, Expect expect) {
+  std::string resolved;
+  const DWORD code = ResolveHostPath(machine, path, count, &resolved, seen, expect);
+  if (code == kErrorSuccess) *host = std::move(resolved);
+  return code;
+}
+
+DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::string* host,
                  EntrySeen* seen, Expect expect) {
   WindowsPath parsed;
   if (DWORD code = ParseWindowsPath(windowsPath, &parsed)) return code;
   return ResolveHostPath(machine, parsed, parsed.components.size(), host, seen, expect);
 }
 
-std::optional<fs::path> SpelledHostPath(const Machine& machine, std::string_view windowsPath) {
+DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path* host,
+                 EntrySeen* seen, Expect expect) {
+  std::string resolved;
+  const DWORD code = ToHostPath(machine, windowsPath, &resolved, seen, expect);
+  if (code == kErrorSuccess) *host = std::move(resolved);
+  return code;
+}
+
+std::optional<std::string> SpelledHostPath(const Machine& machine,
+                                           std::string_view windowsPath) {
   WindowsPath parsed;
   if (ParseWindowsPath(windowsPath, &parsed) != kErrorSuccess) return std::nullopt;
   return Spelled(machine, parsed, parsed.components.size());

@@ -35,12 +35,18 @@ enum class Expect {
 // not exist keeps its spelling, and so does everything after it. ERROR_INVALID_NAME when one of
 // them is not a Windows name (a NUL, a wildcard, a quote ...): the host might read it as more
 // than one name. ERROR_NOT_READY for a drive that is not mapped or whose folder is missing.
-// When given, `seen` learns what the resolution saw of the last entry.
+// When given, `seen` learns what the resolution saw of the last entry. `host` is untouched on
+// failure. The string form is the cheaper one for calls made once per file.
+DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
+                      std::string* host, EntrySeen* seen = nullptr,
+                      Expect expect = Expect::kExisting);
 DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size_t count,
                       std::filesystem::path* host, EntrySeen* seen = nullptr,
                       Expect expect = Expect::kExisting);
 
 // Parse and resolve all components in one step.
+DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::string* host,
+                 EntrySeen* seen = nullptr, Expect expect = Expect::kExisting);
 DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::filesystem::path* host,
                  EntrySeen* seen = nullptr, Expect expect = Expect::kExisting);
 
@@ -48,8 +54,8 @@ DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::file
 // component is a Windows name below a drive's own entry: whenever an entry exists there, it is
 // the one the resolution would find. Nothing for any other path, which only the resolution
 // answers.
-std::optional<std::filesystem::path> SpelledHostPath(const Machine& machine,
-                                                     std::string_view windowsPath);
+std::optional<std::string> SpelledHostPath(const Machine& machine,
+                                           std::string_view windowsPath);
 
 // The Windows path of a host path: under the drive whose folder holds it (longest match of
 // real paths), else under Z: (the host's root). ERROR_INVALID_NAME, and `windows` untouched, when

@@ -24,6 +24,8 @@ class WrittenFileSystems {
   void Note(const std::filesystem::path& path);
   // The same for a file just written into `folder`, whose status `folderInfo` holds.
   void NoteFolder(const std::filesystem::path& folder, const struct stat& folderInfo);
+  // Whether the file system `device` is noted already, so that a caller may spare the work.
+  bool Holds(dev_t device) const { return pending_.contains(device); }
   // Syncs each noted file system (data, then metadata such as renames) and forgets those that
   // synced. Returns 0 or the first errno; a file system that failed stays noted.
   int Sync();
