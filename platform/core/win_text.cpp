@@ -2,6 +2,7 @@
 #include "platform/win_text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
@@ -46,9 +47,22 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
+// Without folded copies: a listing's sort compares names many times over.
 bool LessIgnoreCase(std::string_view a, std::string_view b) {
-  const std::string fa = AsciiFold(a), fb = AsciiFold(b);
-  return fa != fb ? fa < fb : a < b;
+  const auto folded = [](char c) { return static_cast<unsigned char>(FoldChar(c)); };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (folded(a[i]) != folded(b[i])) return folded(a[i]) < folded(b[i]);
+  }
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::size_t HashIgnoreCase(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char c : text) {
+    hash = (hash ^ static_cast<unsigned char>(FoldChar(c))) * 1099511628211ULL;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 bool IsWindowsName(std::string_view name) {

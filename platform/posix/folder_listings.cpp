@@ -3,10 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host_listing.h"
 #include "platform/win_text.h"
@@ -43,30 +46,53 @@ std::optional<Stamp> StampOf(const std::string& folder) {
   return StampOf(info);
 }
 
+// Hashed lookups by exact spelling and by spelling but for case, neither of which copies the
+// name asked for: a folder filled file by file is asked once per file.
+struct ExactHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+struct FoldedHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return HashIgnoreCase(name); }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
+};
+
 struct Listing {
   Stamp stamp;
-  std::set<std::string, std::less<>> names;
-  std::map<std::string, std::string> byFoldedName;  // folded name -> first spelling in byte order
+  std::unordered_set<std::string, ExactHash, std::equal_to<>> names;
+  // Any spelling of a name -> its first spelling in byte order.
+  std::unordered_map<std::string, std::string, FoldedHash, FoldedEqual> firstSpelling;
+  // The hidden names, in order, where temporary files are looked for by their prefix.
+  std::set<std::string, std::less<>> hidden;
 };
 
 // A few folders are enough: lookups walk a path, and writes fill one folder at a time.
 constexpr std::size_t kKeptListings = 32;
 
 std::mutex mutex;
-std::map<std::string, Listing, std::less<>> listings;  // by host folder path
+std::unordered_map<std::string, Listing, ExactHash, std::equal_to<>>
+    listings;  // by host folder path
 
 void Add(Listing& listing, std::string_view name) {
   listing.names.emplace(name);
-  auto [it, added] = listing.byFoldedName.try_emplace(AsciiFold(name), name);
+  auto [it, added] = listing.firstSpelling.try_emplace(std::string(name), name);
   if (!added && name < it->second) it->second = name;
+  if (name.starts_with('.')) listing.hidden.emplace(name);
 }
 
-// The first spelling of `name` in `listing` but for case: the exact one when it is there.
+// The first spelling of `name` in `listing` but for case (the exact one when it is there), or
+// nothing.
 std::optional<std::string> Spelling(const Listing& listing, std::string_view name) {
   if (listing.names.contains(name)) return std::string(name);
-  const auto found = listing.byFoldedName.find(AsciiFold(name));
-  return found == listing.byFoldedName.end() ? std::nullopt
-                                             : std::optional<std::string>(found->second);
+  const auto found = listing.firstSpelling.find(name);
+  return found == listing.firstSpelling.end() ? std::nullopt
+                                              : std::optional<std::string>(found->second);
 }
 
 // The listing of `folder` as it is now (`folderNow` its status when the caller has just taken
@@ -79,7 +105,7 @@ const Listing* CurrentListing(const std::string& folder, const struct stat* fold
   if (!stamp) return nullptr;
   auto it = listings.find(folder);
   if (it != listings.end() && it->second.stamp == *stamp) return &it->second;
-  Listing listing{*stamp, {}, {}};
+  Listing listing{*stamp, {}, {}, {}};
   if (const int error =
           ListFolder(folder, [&](const std::string& entry) { Add(listing, entry); })) {
     errno = error;
@@ -96,9 +122,9 @@ int FindIgnoringCase(const std::string& folder, std::string_view name,
   std::lock_guard lock(mutex);
   const Listing* listing = CurrentListing(folder);
   if (!listing) return errno ? errno : ENOENT;
-  const auto found = listing->byFoldedName.find(AsciiFold(name));
-  *entry = found == listing->byFoldedName.end() ? std::nullopt
-                                                : std::optional<std::string>(found->second);
+  const auto found = listing->firstSpelling.find(name);
+  *entry = found == listing->firstSpelling.end() ? std::nullopt
+                                                 : std::optional<std::string>(found->second);
   return 0;
 }
 
@@ -118,9 +144,16 @@ int EntriesStartingWith(const std::string& folder, std::string_view prefix,
   const Listing* listing = CurrentListing(folder, folderNow);
   if (!listing) return errno ? errno : ENOENT;
   std::vector<std::string> found;
-  for (auto it = listing->names.lower_bound(prefix);
-       it != listing->names.end() && it->starts_with(prefix); ++it) {
-    found.push_back(*it);
+  if (prefix.starts_with('.')) {
+    for (auto it = listing->hidden.lower_bound(prefix);
+         it != listing->hidden.end() && it->starts_with(prefix); ++it) {
+      found.push_back(*it);
+    }
+  } else {
+    for (const std::string& name : listing->names) {
+      if (name.starts_with(prefix)) found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
   }
   *names = std::move(found);
   return 0;

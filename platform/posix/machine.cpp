@@ -76,9 +76,7 @@ Machine::Machine(const fs::path& folder) : folder_(fs::absolute(folder).lexicall
 
 fs::path Machine::driveEntry(char letter) const { return driveEntryString(letter); }
 
-std::string Machine::driveEntryString(char letter) const {
-  return drivesPrefix_ + Lower(letter);
-}
+std::string Machine::driveEntryString(char letter) const { return drivesPrefix_ + Lower(letter); }
 
 std::optional<fs::path> Machine::DriveFolder(char letter) const {
   if (!IsDriveLetter(letter)) return std::nullopt;

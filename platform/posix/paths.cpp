@@ -182,8 +182,7 @@ DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, fs::path*
   return code;
 }
 
-std::optional<std::string> SpelledHostPath(const Machine& machine,
-                                           std::string_view windowsPath) {
+std::optional<std::string> SpelledHostPath(const Machine& machine, std::string_view windowsPath) {
   WindowsPath parsed;
   if (ParseWindowsPath(windowsPath, &parsed) != kErrorSuccess) return std::nullopt;
   return Spelled(machine, parsed, parsed.components.size());

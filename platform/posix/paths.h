@@ -54,8 +54,7 @@ DWORD ToHostPath(const Machine& machine, std::string_view windowsPath, std::file
 // component is a Windows name below a drive's own entry: whenever an entry exists there, it is
 // the one the resolution would find. Nothing for any other path, which only the resolution
 // answers.
-std::optional<std::string> SpelledHostPath(const Machine& machine,
-                                           std::string_view windowsPath);
+std::optional<std::string> SpelledHostPath(const Machine& machine, std::string_view windowsPath);
 
 // The Windows path of a host path: under the drive whose folder holds it (longest match of
 // real paths), else under Z: (the host's root). ERROR_INVALID_NAME, and `windows` untouched, when

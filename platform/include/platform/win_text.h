@@ -2,6 +2,7 @@
 // quoting.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ std::string AsciiFold(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Orders names as a case-insensitive listing does; names equal but for case keep byte order.
 bool LessIgnoreCase(std::string_view a, std::string_view b);
+// A hash under which names equal but for case are equal, for hashed lookups by EqualsIgnoreCase.
+std::size_t HashIgnoreCase(std::string_view text);
 
 // A name Windows can give a file or folder: not empty, no control character and none of
 // \ / : * ? " < > |. Host file systems allow more, so the emulated machine checks host names.
