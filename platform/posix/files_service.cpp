@@ -1,4 +1,5 @@
 // The file calls over the machine's drives: Windows paths and codes on host files.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "folder_listings.h"
 #include "host_copy.h"
+#include "host_fd.h"
 #include "host_listing.h"
 #include "host_replace.h"
 #include "paths.h"
@@ -126,6 +128,33 @@ DWORD VisibleEntries(const fs::path& folder, std::vector<Entry>* entries,
   return kErrorSuccess;
 }
 
+// The folder that copies are being written into, held open so that each copy makes and names
+// its file through it instead of walking the folder's whole path again. It serves a path only
+// while the path names that same folder, as its kept listing has just seen.
+class HeldFolder {
+ public:
+  // A descriptor of `path`, which named the folder `identity` at the caller's last look; -1 when
+  // it no longer does (the caller then goes by the path). Valid until the next call.
+  int Descriptor(const std::string& path, const FolderIdentity& identity) {
+    if (fd_.get() >= 0 && identity == identity_ && path == path_) return fd_.get();
+    Fd opened(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (opened.get() < 0 || ::fstat(opened.get(), &info) != 0 ||
+        !(FolderIdentity{info.st_dev, info.st_ino} == identity)) {
+      return -1;
+    }
+    fd_ = std::move(opened);
+    path_ = path;
+    identity_ = identity;
+    return fd_.get();
+  }
+
+ private:
+  std::string path_;
+  FolderIdentity identity_;
+  Fd fd_;
+};
+
 class PosixFiles final : public Files {
  public:
   explicit PosixFiles(const Machine& machine) : machine_(machine) {}
@@ -139,9 +168,12 @@ class PosixFiles final : public Files {
     if (DWORD code = ToHostPath(machine_, to, &destination, &seen, Expect::kNewEntry)) return code;
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     if (DWORD code = CheckReplaceable(destination, StatusOf(destination, seen))) return code;
+    const int folderFd =
+        seen.folder ? heldFolder_.Descriptor(SplitFolder(destination).folder, *seen.folder) : -1;
     struct stat folderAfter {};
     return Replaced(destination,
-                    ReplaceWithCopy(fd.get(), info, destination, {.folderAfter = &folderAfter}),
+                    ReplaceWithCopy(fd.get(), info, destination,
+                                    {.folderAfter = &folderAfter, .folderFd = folderFd}),
                     folderAfter);
   }
 
@@ -333,6 +365,7 @@ class PosixFiles final : public Files {
 
   Machine machine_;
   WrittenFileSystems written_;
+  HeldFolder heldFolder_;
 };
 
 }  // namespace

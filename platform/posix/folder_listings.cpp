@@ -129,12 +129,13 @@ int FindIgnoringCase(const std::string& folder, std::string_view name,
 }
 
 bool FindInKeptListing(const std::string& folder, std::string_view name,
-                       std::optional<std::string>* entry) {
+                       std::optional<std::string>* entry, FolderIdentity* identity) {
   std::lock_guard lock(mutex);
   if (!listings.contains(folder)) return false;
   const Listing* listing = CurrentListing(folder);
   if (!listing) return false;
   *entry = Spelling(*listing, name);
+  if (identity) *identity = {listing->stamp.device, listing->stamp.inode};
   return true;
 }
 

@@ -24,8 +24,14 @@ int FindIgnoringCase(const std::string& folder, std::string_view name,
 // The same answer (an exact spelling first), but only from a listing of `folder` kept already:
 // false, without a look at the disk, when none is kept. A write that fills a folder asks so for
 // each new name, which then costs one look at the folder instead of a vain search for the name.
+// `identity`, when given, learns which folder `folder` named at that look.
+struct FolderIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
 bool FindInKeptListing(const std::string& folder, std::string_view name,
-                       std::optional<std::string>* entry);
+                       std::optional<std::string>* entry, FolderIdentity* identity = nullptr);
 
 // The entries of `folder` whose names begin with `prefix` (exactly, case counted), from the kept
 // listing. `folderNow`, when given, is the folder's status just taken, which spares one more

@@ -102,15 +102,15 @@ bool UnnamedFilesDeclined(int error) {
 // Gives the unnamed file `fd` the name `to`. Returns 0 or an errno value (EEXIST when `to` is
 // taken). Naming the open file itself is the cheaper way, but the kernel may allow it only to a
 // privileged process (it then answers ENOENT): the way through /proc is taken from then on.
-int NameUnnamed(int fd, const std::string& to) {
+int NameUnnamed(int fd, const std::string& to, int toFolder = AT_FDCWD) {
   static std::atomic<bool> byDescriptor{true};
   if (byDescriptor) {
-    if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (::linkat(fd, "", toFolder, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno != ENOENT && errno != EPERM) return errno;
     byDescriptor = false;
   }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  return ::linkat(AT_FDCWD, self.c_str(), toFolder, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 int Rename(const std::string& from, const std::string& to) {
@@ -151,10 +151,11 @@ int Fill(int fd, std::optional<mode_t> mode, const std::function<int(int fd)>& f
 // The write through an unnamed file: it gets a name only once it is whole, so a killed writer
 // leaves nothing behind, and a new target costs one entry of its folder instead of a temporary
 // entry and a rename. An existing target is replaced by a rename from a temporary name.
-int ReplaceThroughUnnamed(Fd fd, const std::string& to, const FolderAndName& split,
+int ReplaceThroughUnnamed(Fd fd, const std::string& to, const FolderAndName& split, int folderFd,
                           std::optional<mode_t> mode, const std::function<int(int fd)>& fill) {
   if (int error = Fill(fd.get(), mode, fill)) return error;
-  int error = NameUnnamed(fd.get(), to);
+  int error = folderFd >= 0 ? NameUnnamed(fd.get(), std::string(split.name), folderFd)
+                            : NameUnnamed(fd.get(), to);
   if (error == EEXIST) {
     std::string temp;
     error = TakeTemporaryName(split, &temp,
@@ -198,17 +199,21 @@ int ReplaceAtomically(const std::string& to, std::optional<mode_t> mode,
   if (options.unnamedFile && CanNameUnnamedFiles()) {
     // Created with its final mode where the creation mask leaves it whole: one call less a file.
     const bool modeAtCreation = mode && CreatedWithMode(*mode);
-    fd =
-        Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeAtCreation ? *mode : 0666));
+    const int flags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+    const mode_t created = modeAtCreation ? *mode : 0666;
+    fd = Fd(options.folderFd >= 0 ? ::openat(options.folderFd, ".", flags, created)
+                                  : ::open(folder.c_str(), flags, created));
     if (fd.get() < 0 && !UnnamedFilesDeclined(errno)) error = errno;
     if (fd.get() >= 0 && modeAtCreation) mode.reset();
   }
   if (!error) {
-    error = fd.get() >= 0 ? ReplaceThroughUnnamed(std::move(fd), to, split, mode, fill)
-                          : ReplaceThroughTemporary(to, split, mode, fill);
+    error = fd.get() >= 0
+                ? ReplaceThroughUnnamed(std::move(fd), to, split, options.folderFd, mode, fill)
+                : ReplaceThroughTemporary(to, split, mode, fill);
   }
   struct stat now {};
-  const bool looked = ::stat(folder.c_str(), &now) == 0;
+  const bool looked =
+      (options.folderFd >= 0 ? ::fstat(options.folderFd, &now) : ::stat(folder.c_str(), &now)) == 0;
   if (looked && !error) NoteCreated(folder, split.name, now);
   // On a failure, too: a full disk may be full of them.
   RemoveStaleTemporaries(split, looked && !error ? &now : nullptr);

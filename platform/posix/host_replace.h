@@ -17,6 +17,9 @@ struct ReplaceOptions {
   // When given, receives the status of the target's folder taken after the change (untouched on
   // failure).
   struct stat* folderAfter = nullptr;
+  // When not -1, an open descriptor of the target's folder (O_PATH will do), through which the
+  // new file is made and named instead of through the folder's whole path.
+  int folderFd = -1;
 };
 
 // Replaces `to` with a copy of `from`: its bytes, permission bits and modification time. The

@@ -81,13 +81,14 @@ std::optional<std::string> Spelled(const Machine& machine, const WindowsPath& pa
 std::optional<std::string> FoundInKeptListing(const std::string& host, EntrySeen* seen) {
   const FolderAndName split = SplitFolder(host);
   std::optional<std::string> entry;
-  if (!FindInKeptListing(split.folder, split.name, &entry)) return std::nullopt;
+  FolderIdentity folder;
+  if (!FindInKeptListing(split.folder, split.name, &entry, &folder)) return std::nullopt;
   if (!entry) {
-    if (seen) *seen = {true, std::nullopt};
+    if (seen) *seen = {true, std::nullopt, folder};
     return host;
   }
   std::string found = Joined(split.folder, *entry);
-  if (seen) *seen = {true, EntryStatus(found)};
+  if (seen) *seen = {true, EntryStatus(found), folder};
   return found;
 }
 
@@ -104,7 +105,7 @@ std::optional<std::string> FoundAsSpelled(const Machine& machine, const WindowsP
     if (std::optional<std::string> found = FoundInKeptListing(*host, seen)) return found;
   }
   if (std::optional<struct stat> status = EntryStatus(*host)) {
-    if (seen) *seen = {true, status};
+    if (seen) *seen = {true, status, std::nullopt};
     return host;
   }
   if (count < 2) return std::nullopt;
@@ -112,7 +113,7 @@ std::optional<std::string> FoundAsSpelled(const Machine& machine, const WindowsP
   std::optional<std::string> entry;
   if (FindIgnoringCase(split.folder, split.name, &entry) != 0) return std::nullopt;
   if (!entry) {
-    if (seen) *seen = {true, std::nullopt};
+    if (seen) *seen = {true, std::nullopt, std::nullopt};
     return host;
   }
   return Joined(split.folder, *entry);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "folder_listings.h"
 #include "machine.h"
 #include "platform/types.h"
 #include "rules/paths.h"
@@ -20,8 +21,9 @@ using rules::WindowsPath;
 
 // What resolving a path saw of its last entry, so that callers need not look again.
 struct EntrySeen {
-  bool looked = false;                // false: the resolution did not look at the entry itself
-  std::optional<struct stat> status;  // its status (a link not followed), or none: no entry
+  bool looked = false;                   // false: the resolution did not look at the entry itself
+  std::optional<struct stat> status;     // its status (a link not followed), or none: no entry
+  std::optional<FolderIdentity> folder;  // its folder, when the folder's kept listing answered
 };
 
 // What a caller expects of a path's last entry, which decides where its resolution looks first.
