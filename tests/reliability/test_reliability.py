@@ -23,6 +23,16 @@ DATABASE = r"C:\mysql\data\zenlomas28"
 MANY_FILES = 1000
 
 
+def stop_once_present(process, path, timeout):
+    """Stops `process` (SIGSTOP) the moment `path` exists. Polled without a pause: the copy it
+    watches may end within milliseconds of its first file."""
+    deadline = time.monotonic() + timeout
+    while not path.exists():
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise DriverError(f"{path} did not appear while the program ran")
+    os.kill(process.pid, signal.SIGSTOP)
+
+
 def grow_medium(medium, count=MANY_FILES, size=32768):
     """Adds `count` product database files of `size` bytes, each with its own bytes."""
     subprocess.run(["chmod", "-R", "u+w", str(medium)], check=True)
@@ -337,9 +347,10 @@ class HostileMediumTest(ReliabilityCase):
         self.person.answer_box("Zenlo Server", "0", "Installation Completed")
         self.assertEqual(self.wait_exit(wizard), 0)
         self.machine.stop_all()
-        # Medium B: every file differs from A's, and many more of them.
+        # Medium B: every file differs from A's, and many more of them, large enough that their
+        # copy takes a while even on a fast disk.
         second = make_medium(self.folder / "medium-b")
-        grow_medium(second)
+        grow_medium(second, size=131072)
         for source in (second / "Source").iterdir():
             if source.is_file():
                 source.write_bytes(source.read_bytes() + b" of medium B")
@@ -348,8 +359,8 @@ class HostileMediumTest(ReliabilityCase):
 
         wizard = self.run_wizard(second)
         # Held once its first new file is in place, while the copy is under way.
-        wait_until(lambda: any(database.glob("t*.dat")), 60, "the copy of medium B to begin")
-        os.kill(wizard.pid, signal.SIGSTOP)
+        self.journal.wait_for("progress", "Starting Server....", timeout=60)
+        stop_once_present(wizard, database / "t0000.dat", 60)
         copied = len(list(database.glob("t*.dat")))
         subprocess.run(["rm", "-rf", str(second / "Source")], check=True)
         os.kill(wizard.pid, signal.SIGCONT)
