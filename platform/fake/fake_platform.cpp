@@ -8,8 +8,8 @@
 
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "rules/query_buffers.h"
 #include "rules/files.h"
+#include "rules/query_buffers.h"
 #include "rules/system.h"
 
 namespace platform::fake {

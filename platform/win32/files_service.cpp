@@ -458,9 +458,8 @@ class Win32Files final : public Files {
         stale.push_back(entry);
       }
     }
-    for (const std::string& entry : stale) {
-      RemoveCopyFolder((folder.back() == '\\' ? folder : folder + "\\") + entry);
-    }
+    const std::string prefix = folder.back() == '\\' ? folder : folder + '\\';
+    for (const std::string& entry : stale) RemoveCopyFolder(prefix + entry);
     if (!::CreateDirectoryA(copyFolder->c_str(), nullptr) &&
         ::GetLastError() != ERROR_ALREADY_EXISTS) {
       return LastError();

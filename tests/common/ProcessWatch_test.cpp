@@ -30,7 +30,7 @@ void ThreeRunning(FakePlatform& fake) {
 }
 
 std::function<void(FakePlatform&)> Family(DWORD platformId,
-                                          std::function<void(FakePlatform&)> more = {}) {
+                                          const std::function<void(FakePlatform&)>& more = {}) {
   return [platformId, more](FakePlatform& fake) {
     ThreeRunning(fake);
     fake.platformId = platformId;

@@ -227,7 +227,7 @@ int ResultUnderSizeLimit(rlim_t limit, const std::function<int()>& write) {
 // file whole and nothing beside it, in both ways of writing, for copies and for text.
 TEST_F(DrivesTest, AWriteCutShortLeavesTheOldFileAndNothingElse) {
   using platform::posix::ReplaceOptions;
-  const std::string newBytes(64 * 1024, 'n');
+  const std::string newBytes(std::size_t{64} * 1024, 'n');
   PutFile(media / "src" / "data.myd", newBytes);
   for (const bool unnamed : {true, false}) {
     for (const bool copy : {true, false}) {

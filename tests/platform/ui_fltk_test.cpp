@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "control_defs.h"
+#include "display_helpers.h"
 #include "platform/error.h"
 #include "platform/ui.h"
 #include "ui/fltk_backend.h"
 #include "ui/fltk_keys.h"
-#include "display_helpers.h"
 
 namespace platform::posix {
 namespace {

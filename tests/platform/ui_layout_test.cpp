@@ -34,7 +34,7 @@ MeasureCaption FixedLetters(int dpi) {
 // At 96 DPI: the frame is 200 x 200 pixels; the option sits at (10, 10), 100 wide, with a text
 // box at x 150 to its right; the label at (10, 40), 100 x 32, with a button at y 100 below it;
 // a hidden frame lies over the label from y 60 on.
-std::vector<ControlDef> Layout(ControlDef label) {
+std::vector<ControlDef> Layout(const ControlDef& label) {
   ControlDef sized = Placed("LblSized", Kind::Label, "Fra", 1200, 2400, 600, 240);
   sized.autoSize = true;
   ControlDef over = Placed("FraOver", Kind::Frame, "Fra", 0, 900, 3000, 600);
@@ -117,7 +117,9 @@ std::string BitmapFile(int width, int height, const std::vector<std::uint32_t>& 
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
       std::string pixel(4, '\0');
-      const std::uint32_t value = topDown[static_cast<std::size_t>(y * width + x)];
+      const std::uint32_t value =
+          topDown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
       for (int i = 0; i < 4; ++i) pixel[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
       file += pixel;
     }

@@ -13,11 +13,11 @@
 #include "ModZenlo.h"
 #include "WizardResources.h"
 #include "dialog_keys_walk.h"
+#include "display_helpers.h"
 #include "fake_machine_on_screen.h"
 #include "layout_checks.h"
 #include "platform/ui_layout.h"
 #include "ui/fltk_backend.h"
-#include "display_helpers.h"
 // Last: the X headers that FLTK brings define names such as Bool.
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>

@@ -67,9 +67,11 @@ class Program {
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     std::vector<char*> argv{const_cast<char*>(ZENLO_SERVER_EXE)};
+    argv.reserve(arguments.size() + 2);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     if (::posix_spawn(&pid_, ZENLO_SERVER_EXE, nullptr, nullptr, argv.data(), envp.data()) != 0) {
@@ -147,7 +149,7 @@ class WizardOnScreen : public ::testing::Test {
   // Replaces the machine's Notepad by a script that notes its arguments in the returned file, so
   // that a test sees exactly what Help started, or that it started nothing.
   fs::path NoteNotepad() const {
-    const fs::path noted = folder_ / "notepad-arguments";
+    fs::path noted = folder_ / "notepad-arguments";
     const fs::path notepad = folder_ / "machine" / "drives" / "c" / "WINDOWS" / "notepad.exe";
     fs::remove(notepad);
     std::ofstream(notepad) << "#!/bin/sh\nprintf '%s' \"$*\" > '" << noted.string() << "'\n";

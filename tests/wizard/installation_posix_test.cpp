@@ -99,7 +99,7 @@ class PosixInstallationTest : public ::testing::Test {
   zenlo::testing::ScratchFolder scratch_{"zenlo-installation"};
   // Runs the installation on the machine with the wizard's last page, installing on C:. Each
   // event pass with nothing to do waits 50 ms, as a real backend's does.
-  void RunInstallation(InstallationOptions options = {}) {
+  void RunInstallation(const InstallationOptions& options = {}) {
     platform::Platform& machine = machine_->platform();
     platform::fake::FakeUi& screen = machine_->screen();
     screen.onProcessEvents = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
