@@ -73,14 +73,6 @@ std::string InstallerCommand(Platform& platform) {
 // The bare name is found by the platform's program search in the launcher's own folder.
 std::string WizardCommand() { return CommandLine(kWizardFile, kStartSwitch); }
 
-// Each pass of the event processing blocks up to 50 ms when nothing happens, which is the
-// pause between two polls: the wait costs no CPU and still ends only when the watch says so.
-void WaitForProcessEnd(Platform& platform, DWORD processId) {
-  while (IsProcessRunning(platform.sysinfo(), platform.processes(), processId)) {
-    platform.ui().ProcessPendingEvents();
-  }
-}
-
 }  // namespace
 
 int Main(Platform& platform) {
@@ -102,7 +94,7 @@ int Main(Platform& platform) {
                           ContinuationCommand(platform));
   const DWORD installer = StartProgram(platform.processes(), InstallerCommand(platform), kSwHide,
                                        "Run the data-access installer");
-  WaitForProcessEnd(platform, installer);
+  WaitUntilProcessEnds(platform, installer);
 
   StartProgram(platform.processes(), WizardCommand(), kSwShowNormal, "Start the wizard");
   registry.DeleteRegValue(kHkeyLocalMachine, kRunKey, kContinuationValue);

@@ -321,14 +321,18 @@ def whole_installation(machine):
     return "\n".join(lines)
 
 
-def measure(machine):
-    """Every row of one build, and where its whole installation spends its time."""
+PARTS = {"waits": waits, "copies": copies, "start-up": start_up}
+
+
+def measure(machine, parts):
+    """The rows of `parts` of one build, and where its whole installation spends its time when
+    every part is measured."""
     try:
         table = Table()
-        whole = whole_installation(machine)  # the medium's own files, before Source is replaced
-        waits(table, machine)
-        copies(table, machine)
-        start_up(table, machine)
+        # The medium's own files, before Source is replaced.
+        whole = whole_installation(machine) if len(parts) == len(PARTS) else "(not measured)"
+        for part in parts:
+            PARTS[part](table, machine)
     finally:
         machine.close()
     return table.markdown(), whole
@@ -358,18 +362,22 @@ def wine_version():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--only", choices=("linux", "windows"))
-    only = parser.parse_args().only
+    parser.add_argument("--part", choices=tuple(PARTS), action="append",
+                        help="measure only these rows (repeatable); writes nothing")
+    arguments = parser.parse_args()
+    only = arguments.only
+    parts = arguments.part or list(PARTS)
     root = tempfile.mkdtemp(prefix="zenlo-bench-")
     sections = []
     try:
         line = machine_line(root)
         if only in (None, "linux"):
-            table, whole = measure(Machine(os.path.join(root, "linux")))
+            table, whole = measure(Machine(os.path.join(root, "linux")), parts)
             sections.append(f"## Linux: the emulated machine, FLTK windows\n\n{table}\n\n"
                             f"Where a whole installation spends its time (stand-ins without "
                             f"their sleeping, the medium's own files):\n\n{whole}\n")
         if only in (None, "windows"):
-            table, whole = measure(WineMachine(os.path.join(root, "windows")))
+            table, whole = measure(WineMachine(os.path.join(root, "windows")), parts)
             sections.append(f"## Windows: the Windows build under {wine_version()}, a 32-bit "
                             f"prefix\n\n{table}\n\n"
                             f"Where a whole installation spends its time under Wine (stand-ins "
@@ -379,7 +387,7 @@ def main():
     text = (f"# Benchmark results\n\nMachine: {line}.\n\n"
             f"Each figure beside its reference, measured in turn in the same run.\n\n"
             + "\n".join(sections))
-    if only is None:
+    if only is None and len(parts) == len(PARTS):
         with open(RESULTS, "w", encoding="utf-8") as out:
             out.write(text)
     print(text)

@@ -155,6 +155,10 @@ class TimedPlatform::Parts final : public Registry,
   BOOL CloseHandle(HANDLE handle) override {
     return Timed(times_.processes, [&] { return inner_.processes().CloseHandle(handle); });
   }
+  bool WaitForExit(DWORD processId, DWORD milliseconds) override {
+    return Timed(times_.waits,
+                 [&] { return inner_.processes().WaitForExit(processId, milliseconds); });
+  }
   std::string ArgumentText() override { return inner_.processes().ArgumentText(); }
   std::string ProgramFolder() override { return inner_.processes().ProgramFolder(); }
 

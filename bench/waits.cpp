@@ -6,7 +6,8 @@
 //             ZENLO_STANDIN_DELAY_MS, which the caller sets to MILLISECONDS).
 //   wizard:   waits with the wizard's window shown for C:\mysql\Scripts to appear, as the
 //             installation does; the event is the folder's creation, MILLISECONDS after the start.
-//   paused:   each pass processes events through the call that waits up to 50 ms (as built);
+//   paused:   the wait as built: the launcher's pauses that end with the process, the wizard's
+//             event passes that wait up to 50 ms;
 //   busy:     each pass processes events without waiting (a loop without a pause, for comparison).
 // Prints "cpu_share=<share of one core> delay=<seconds from the event to the loop's end>".
 // Run under a display on a scratch machine (ZENLO_MACHINE, or a Wine prefix) whose D: holds the
@@ -58,9 +59,9 @@ Figures LauncherWait(platform::Platform& platform, bool paused) {
   zenlo::bench::ProcessEnd end(pid);
   return Measure(
       [&] {
+        if (paused) return zenlo::WaitUntilProcessEnds(platform, pid);
         while (zenlo::IsProcessRunning(platform.sysinfo(), platform.processes(), pid)) {
-          paused ? platform.ui().ProcessPendingEvents()
-                 : platform.ui().ProcessPendingEventsNoWait();
+          platform.ui().ProcessPendingEventsNoWait();
         }
       },
       [&] { return end.Wait(); });

@@ -95,4 +95,13 @@ bool IsProcessRunning(SysInfo& sysinfo, Processes& processes, DWORD processId) {
   return false;
 }
 
+void WaitUntilProcessEnds(Platform& platform, DWORD processId) {
+  while (IsProcessRunning(platform.sysinfo(), platform.processes(), processId)) {
+    platform.ui().ProcessPendingEventsNoWait();
+    if (!platform.processes().WaitForExit(processId, kWatchPauseMilliseconds)) {
+      platform.ui().ProcessPendingEvents();
+    }
+  }
+}
+
 }  // namespace zenlo

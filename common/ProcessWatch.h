@@ -1,6 +1,7 @@
 // The process watch: whether a process with a given id still exists.
 #pragma once
 
+#include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/sysinfo.h"
 
@@ -13,5 +14,14 @@ namespace zenlo {
 // raises platform::Error.
 bool IsProcessRunning(platform::SysInfo& sysinfo, platform::Processes& processes,
                       platform::DWORD processId);
+
+// How long the pause between two looks of WaitUntilProcessEnds lasts at most.
+inline constexpr platform::DWORD kWatchPauseMilliseconds = 250;
+
+// Returns once the watch no longer sees the process, processing pending events between two
+// looks. Each pause ends as soon as the process ends, so the watch looks four times a second and
+// still sees the end at once; where the pause cannot wait on the process, the event processing's
+// own wait (up to 50 ms) paces the looks instead.
+void WaitUntilProcessEnds(platform::Platform& platform, platform::DWORD processId);
 
 }  // namespace zenlo

@@ -312,6 +312,13 @@ HANDLE FakePlatform::OpenProcess(DWORD access, BOOL /*inheritHandle*/, DWORD pro
   return machine_.OpenProcessHandle(processId);
 }
 
+// Never blocks: a running process "waits" the whole time at once.
+bool FakePlatform::WaitForExit(DWORD processId, DWORD milliseconds) {
+  const Call call(record_, "WaitForExit", {std::to_string(processId), std::to_string(milliseconds)},
+                  {});
+  return running.count(processId) > 0;
+}
+
 bool FakePlatform::ModulesReadable(HANDLE process) const {
   const std::optional<DWORD> pid = machine_.ProcessOf(process);
   return pid && running.count(*pid) && !loadingModules.count(*pid);

@@ -37,6 +37,7 @@ namespace platform::fake {
 //   StartProcess(<command line>, <show>)  CreateToolhelp32Snapshot(<flags>, <pid>)
 //   Process32First()  Process32Next()  OpenProcess(0x<access>, <pid>)  EnumProcessModules()
 //   GetModuleInformation()  CloseHandle(snapshot) | CloseHandle(process) | CloseHandle(0)
+//   WaitForExit(<pid>, <milliseconds>)
 //   ArgumentText()  ProgramFolder()
 //   MessageBoxA(<title>, 0x<flags>, <text>)  ProcessPendingEvents()
 // A call that fails gets " -> <code>" appended (registry and file calls: the Windows code;
@@ -153,6 +154,7 @@ class FakePlatform final : public Platform,
   BOOL PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
                                  DWORD cb) override;
   BOOL CloseHandle(HANDLE handle) override;
+  bool WaitForExit(DWORD processId, DWORD milliseconds) override;
   std::string ArgumentText() override;
   std::string ProgramFolder() override;
 

@@ -1,12 +1,16 @@
 // The process calls: start through posix_spawn, and the watch calls over /proc.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host_fd.h"
 #include "host_listing.h"
 #include "paths.h"
 #include "platform/command_line.h"
@@ -236,6 +241,19 @@ class PosixProcesses final : public Processes {
     const std::optional<ProcStat> stat = ReadProcStat(processId);
     if (!stat || !IsLive(*stat)) return kNullHandle;
     return AddHandle(OpenedProcess{processId, stat->startTime});
+  }
+
+  // Through a process descriptor (Linux 5.3 and later), which becomes readable when the process
+  // ends; without one there is nothing to wait on, and the caller paces its looks itself.
+  bool WaitForExit(DWORD processId, DWORD milliseconds) override {
+    ReapChildren();
+    const std::optional<ProcStat> stat = processId ? ReadProcStat(processId) : std::nullopt;
+    if (!stat || !IsLive(*stat)) return false;
+    const Fd process(static_cast<int>(::syscall(SYS_pidfd_open, processId, 0)));
+    if (process.get() < 0) return false;
+    ::pollfd end{process.get(), POLLIN, 0};
+    ::poll(&end, 1, static_cast<int>(std::min<DWORD>(milliseconds, INT_MAX)));
+    return true;
   }
 
   BOOL PsapiEnumProcessModules(HANDLE process, HMODULE* modules, DWORD cb,

@@ -191,6 +191,15 @@ class Win32Processes final : public Processes {
     return Remember(process);
   }
 
+  bool WaitForExit(DWORD processId, DWORD milliseconds) override {
+    const ::HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process) return false;
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    if (running) ::WaitForSingleObject(process, milliseconds);
+    ::CloseHandle(process);
+    return running;
+  }
+
   BOOL PsapiEnumProcessModules(platform::HANDLE process, platform::HMODULE* modules, DWORD cb,
                                DWORD* cbNeeded) override {
     const auto enumModules = Psapi::Get().enumModules();

@@ -96,6 +96,8 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
   ASSERT_EQ(machine.Run(), kExitNormal);
 
   // The watch's own calls are checked with the watch; here each poll shows as its version query.
+  const std::string installerWait =
+      "WaitForExit(" + std::to_string(machine.installerPid) + ", 250)";
   const std::vector<std::string> expected = {
       kConfirmBox,
       kAnnounceBox,
@@ -119,8 +121,11 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
       "ProgramFolder()",
       "StartProcess(\"D:\\tools\\mdac_typ.exe\", 0)",
       "GetVersionExA()",
-      "ProcessPendingEvents()",
+      "ProcessPendingEventsNoWait()",
+      installerWait,  // running: the pause waits on it
       "GetVersionExA()",
+      "ProcessPendingEventsNoWait()",  // the installer ends here
+      installerWait,                   // nothing to wait on: the event pass paces the next look
       "ProcessPendingEvents()",
       "GetVersionExA()",
       kWizardStart,
@@ -131,7 +136,8 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
   EXPECT_EQ(machine.fake.CallsNamed(
                 {"MessageBoxA", "ProgramFolder", "GetSystemDirectoryA", "SetFileAttributesA",
                  "CopyFileA", "StartProcess", "RegCreateKeyA", "RegOpenKeyA", "RegSetValueExA",
-                 "RegDeleteValueA", "RegCloseKey", "GetVersionExA", "ProcessPendingEvents"}),
+                 "RegDeleteValueA", "RegCloseKey", "GetVersionExA", "ProcessPendingEvents",
+                 "ProcessPendingEventsNoWait", "WaitForExit"}),
             expected);
 
   const FakePlatform& fake = machine.fake;
@@ -191,7 +197,7 @@ TEST(LauncherTest, InstallerWhoseModulesCannotBeReadYetIsWaitedFor) {
   };
 
   ASSERT_EQ(machine.Run(), kExitNormal);
-  EXPECT_EQ(machine.fake.fakeUi().processEventsCount, 1);
+  EXPECT_EQ(machine.fake.fakeUi().processEventsCount, 2);  // the pass it ends in, and one after
   EXPECT_EQ(machine.fake.CallsNamed({"ProcessPendingEvents", "StartProcess"}).back(), kWizardStart);
 }
 

@@ -148,6 +148,33 @@ TEST_P(PlatformContract, TheProcessWatchSeesAProgramRightAfterItsStart) {
   EXPECT_FALSE(zenlo::IsProcessRunning(sysinfo, processes, pid));
 }
 
+// The pause between two looks of the watch: it waits on a running program and ends with it, and
+// never waits for one that has ended or never was. The fake never blocks.
+TEST_P(PlatformContract, TheWaitForAProgramEndsWithIt) {
+  using std::chrono::steady_clock;
+  machine->PutProgram("C:\\Media\\tools\\mdac_typ.exe");
+  DWORD pid = 0;
+  ASSERT_EQ(processes.StartProcess("C:\\Media\\tools\\mdac_typ.exe", kSwHide, &pid), kErrorSuccess);
+  EXPECT_TRUE(processes.WaitForExit(pid, 1));
+  if (GetParam().name == "fake") {
+    machine->EndProgram(pid);
+  } else {
+    std::thread ender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      machine->EndProgram(pid);
+    });
+    const auto start = steady_clock::now();
+    EXPECT_TRUE(processes.WaitForExit(pid, 60'000));
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(30)) << "not ended with it";
+    ender.join();
+  }
+  EXPECT_TRUE(GoneWithin(processes, pid, std::chrono::seconds(10)));
+  const auto start = steady_clock::now();
+  EXPECT_FALSE(processes.WaitForExit(pid, 60'000));
+  EXPECT_FALSE(processes.WaitForExit(0, 60'000));
+  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(30)) << "waited for no process";
+}
+
 TEST_P(PlatformContract, HandlesAreRefusedOnceClosed) {
   const HANDLE snapshot = processes.CreateToolhelp32Snapshot(kTh32csSnapProcess, 0);
   ASSERT_NE(snapshot, kInvalidHandleValue);

@@ -62,6 +62,11 @@ class Processes {
   virtual BOOL PsapiGetModuleInformation(HANDLE process, HMODULE module, MODULEINFO* info,
                                          DWORD cb) = 0;
   virtual BOOL CloseHandle(HANDLE handle) = 0;
+  // Waits until the process `processId` ends or `milliseconds` pass, and returns true; returns
+  // false at once, without waiting, when there is no running process of that id to wait for. A
+  // pause between two looks of a watch that ends as soon as there is something to see: it tells
+  // nothing about the process itself, which is the watch's to decide.
+  virtual bool WaitForExit(DWORD processId, DWORD milliseconds) = 0;
 
   // The running program's command line without its own name and the blanks after it.
   virtual std::string ArgumentText() = 0;
