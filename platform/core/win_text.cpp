@@ -2,6 +2,7 @@
 #include "platform/win_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -65,10 +66,17 @@ std::size_t HashIgnoreCase(std::string_view text) {
   return static_cast<std::size_t>(hash);
 }
 
+// Looked up for every component of every path the layer resolves, so a table.
 bool IsWindowsName(std::string_view name) {
+  static const std::array<bool, 256> refused = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = true;
+    for (const char c : std::string_view("\\/:*?\"<>|"))
+      table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
   return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 ||
-           std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    return refused[static_cast<unsigned char>(c)];
   });
 }
 

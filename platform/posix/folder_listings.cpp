@@ -9,7 +9,8 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "host_listing.h"
 #include "platform/win_text.h"
@@ -46,8 +47,9 @@ std::optional<Stamp> StampOf(const std::string& folder) {
   return StampOf(info);
 }
 
-// Hashed lookups by exact spelling and by spelling but for case, neither of which copies the
-// name asked for: a folder filled file by file is asked once per file.
+// Hashed lookups of folder paths by their exact spelling and of names without regard to case,
+// neither of which copies what it is asked for: a folder filled file by file is asked once per
+// file.
 struct ExactHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view name) const {
@@ -63,11 +65,28 @@ struct FoldedEqual {
   bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
 };
 
+// The entries of a folder that are one name but for case; almost always one.
+struct Spellings {
+  std::string first;                // the first in byte order
+  std::vector<std::string> others;  // the rest, in no order
+
+  bool Holds(std::string_view name) const {
+    return first == name || std::find(others.begin(), others.end(), name) != others.end();
+  }
+  void Add(std::string_view name) {
+    if (Holds(name)) return;
+    if (name < first) {
+      others.push_back(std::exchange(first, std::string(name)));
+    } else {
+      others.emplace_back(name);
+    }
+  }
+};
+
 struct Listing {
   Stamp stamp;
-  std::unordered_set<std::string, ExactHash, std::equal_to<>> names;
-  // Any spelling of a name -> its first spelling in byte order.
-  std::unordered_map<std::string, std::string, FoldedHash, FoldedEqual> firstSpelling;
+  // Any spelling of a name -> the entries spelled so: one hashed look answers both questions.
+  std::unordered_map<std::string, Spellings, FoldedHash, FoldedEqual> names;
   // The hidden names, in order, where temporary files are looked for by their prefix.
   std::set<std::string, std::less<>> hidden;
 };
@@ -75,24 +94,53 @@ struct Listing {
 // A few folders are enough: lookups walk a path, and writes fill one folder at a time.
 constexpr std::size_t kKeptListings = 32;
 
+// The kept listings by host folder path, and the one asked for last: a folder being filled is
+// asked for several times per file, and its path is long to hash.
+class KeptListings {
+ public:
+  Listing* Find(const std::string& folder) {
+    if (last_ && lastFolder_ == folder) return last_;
+    const auto it = listings_.find(folder);
+    if (it == listings_.end()) return nullptr;
+    lastFolder_ = folder;
+    return last_ = &it->second;
+  }
+  Listing& Keep(const std::string& folder, Listing listing) {
+    if (listings_.size() >= kKeptListings) Forget();
+    lastFolder_ = folder;
+    return *(last_ = &listings_.insert_or_assign(folder, std::move(listing)).first->second);
+  }
+  void Forget(const std::string& folder) {
+    listings_.erase(folder);
+    last_ = nullptr;
+  }
+
+ private:
+  void Forget() {
+    listings_.clear();
+    last_ = nullptr;
+  }
+
+  std::unordered_map<std::string, Listing, ExactHash, std::equal_to<>> listings_;
+  std::string lastFolder_;
+  Listing* last_ = nullptr;  // the element of lastFolder_ (its address stays while it is kept)
+};
+
 std::mutex mutex;
-std::unordered_map<std::string, Listing, ExactHash, std::equal_to<>>
-    listings;  // by host folder path
+KeptListings listings;  // guarded by mutex
 
 void Add(Listing& listing, std::string_view name) {
-  listing.names.emplace(name);
-  auto [it, added] = listing.firstSpelling.try_emplace(std::string(name), name);
-  if (!added && name < it->second) it->second = name;
+  auto [it, added] = listing.names.try_emplace(std::string(name), Spellings{std::string(name), {}});
+  if (!added) it->second.Add(name);
   if (name.starts_with('.')) listing.hidden.emplace(name);
 }
 
 // The first spelling of `name` in `listing` but for case (the exact one when it is there), or
 // nothing.
 std::optional<std::string> Spelling(const Listing& listing, std::string_view name) {
-  if (listing.names.contains(name)) return std::string(name);
-  const auto found = listing.firstSpelling.find(name);
-  return found == listing.firstSpelling.end() ? std::nullopt
-                                              : std::optional<std::string>(found->second);
+  const auto found = listing.names.find(name);
+  if (found == listing.names.end()) return std::nullopt;
+  return std::string(found->second.Holds(name) ? name : found->second.first);
 }
 
 // The listing of `folder` as it is now (`folderNow` its status when the caller has just taken
@@ -103,16 +151,14 @@ const Listing* CurrentListing(const std::string& folder, const struct stat* fold
   const std::optional<Stamp> stamp = folderNow ? StampOf(*folderNow) : StampOf(folder);
   if (folderNow && !stamp) errno = ENOTDIR;
   if (!stamp) return nullptr;
-  auto it = listings.find(folder);
-  if (it != listings.end() && it->second.stamp == *stamp) return &it->second;
-  Listing listing{*stamp, {}, {}, {}};
+  if (Listing* kept = listings.Find(folder); kept && kept->stamp == *stamp) return kept;
+  Listing listing{*stamp, {}, {}};
   if (const int error =
           ListFolder(folder, [&](const std::string& entry) { Add(listing, entry); })) {
     errno = error;
     return nullptr;
   }
-  if (listings.size() >= kKeptListings) listings.clear();
-  return &listings.insert_or_assign(folder, std::move(listing)).first->second;
+  return &listings.Keep(folder, std::move(listing));
 }
 
 }  // namespace
@@ -122,16 +168,16 @@ int FindIgnoringCase(const std::string& folder, std::string_view name,
   std::lock_guard lock(mutex);
   const Listing* listing = CurrentListing(folder);
   if (!listing) return errno ? errno : ENOENT;
-  const auto found = listing->firstSpelling.find(name);
-  *entry = found == listing->firstSpelling.end() ? std::nullopt
-                                                 : std::optional<std::string>(found->second);
+  const auto found = listing->names.find(name);
+  *entry = found == listing->names.end() ? std::nullopt
+                                         : std::optional<std::string>(found->second.first);
   return 0;
 }
 
 bool FindInKeptListing(const std::string& folder, std::string_view name,
                        std::optional<std::string>* entry, FolderIdentity* identity) {
   std::lock_guard lock(mutex);
-  if (!listings.contains(folder)) return false;
+  if (!listings.Find(folder)) return false;
   const Listing* listing = CurrentListing(folder);
   if (!listing) return false;
   *entry = Spelling(*listing, name);
@@ -151,8 +197,11 @@ int EntriesStartingWith(const std::string& folder, std::string_view prefix,
       found.push_back(*it);
     }
   } else {
-    for (const std::string& name : listing->names) {
-      if (name.starts_with(prefix)) found.push_back(name);
+    for (const auto& [name, spellings] : listing->names) {
+      if (spellings.first.starts_with(prefix)) found.push_back(spellings.first);
+      for (const std::string& other : spellings.others) {
+        if (other.starts_with(prefix)) found.push_back(other);
+      }
     }
     std::sort(found.begin(), found.end());
   }
@@ -162,20 +211,20 @@ int EntriesStartingWith(const std::string& folder, std::string_view prefix,
 
 void NoteCreated(const std::string& folder, std::string_view name, const struct stat& folderNow) {
   std::lock_guard lock(mutex);
-  const auto it = listings.find(folder);
-  if (it == listings.end()) return;
+  Listing* kept = listings.Find(folder);
+  if (!kept) return;
   const std::optional<Stamp> stamp = StampOf(folderNow);
   if (!stamp) {
-    listings.erase(it);
+    listings.Forget(folder);
     return;
   }
-  Add(it->second, name);
-  it->second.stamp = *stamp;
+  Add(*kept, name);
+  kept->stamp = *stamp;
 }
 
 void NoteRemoved(const std::string& folder) {
   std::lock_guard lock(mutex);
-  if (const auto it = listings.find(folder); it != listings.end()) listings.erase(it);
+  listings.Forget(folder);
 }
 
 FolderAndName SplitFolder(const std::string& path) {
