@@ -294,6 +294,28 @@ TEST_F(DrivesTest, WritesFindTheEntryOfAnyCaseAsTheFolderHoldsItNow) {
   EXPECT_EQ(FileBytes(media / "dst" / "Other.DAT"), "ours\r\n");
 }
 
+// A name that the folder holds in several spellings: a write takes the exact one, else the
+// first in byte order, the first time (the folder is listed) and from the kept listing after.
+TEST_F(DrivesTest, AWriteToANameOfSeveralSpellingsTakesTheExactOneElseTheFirst) {
+  for (const char* name : {"abc", "ABC", "Abc"}) PutFile(media / "twin" / name, name);
+  Files& files = services().files();
+  const struct {
+    const char* windows;
+    const char* written;
+  } rows[] = {
+      {"D:\\twin\\aBC", "ABC"},
+      {"D:\\twin\\abc", "abc"},
+      {"D:\\twin\\ABc", "ABC"},
+      {"D:\\twin\\Abc", "Abc"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.windows);
+    EXPECT_EQ(files.WriteTextFile(row.windows, {row.windows}), 0u);
+    EXPECT_EQ(FileBytes(media / "twin" / row.written), std::string(row.windows) + "\r\n");
+  }
+  EXPECT_EQ(AllNames(media / "twin"), (std::vector<std::string>{"ABC", "Abc", "abc"}));
+}
+
 // The kernel's copy and the plain one give the same bytes, around the buffer's size and across
 // several buffers, with or without the size known beforehand (and with a size that the file has
 // outgrown since); a source the kernel cannot copy from (a pipe) falls back to the plain one.
