@@ -29,10 +29,13 @@ const ui::Font* FontOf(const ui::Control& control, const PeerKit& kit) {
   return control.def().font ? &*control.def().font : &kit.windowFont;
 }
 
-// A control of no size yet: the backend places it once its window's DPI is known.
-HWND NewControl(const char* windowClass, DWORD style, DWORD exStyle, HWND parent) {
-  return CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
-                         parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+// A control of no size yet, or of a provisional `box`: the backend places it once its window's
+// DPI is known.
+HWND NewControl(const char* windowClass, DWORD style, DWORD exStyle, HWND parent,
+                const ui::PixelBox& box = {}) {
+  return CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, box.left,
+                         box.top, box.width, box.height, parent, nullptr, GetModuleHandleA(nullptr),
+                         nullptr);
 }
 
 std::string WindowText(HWND handle) {
@@ -319,12 +322,16 @@ class DriveListPeer : public ControlPeer {
 
 class RichTextPeer : public ControlPeer {
  public:
+  // Created at its table box of the base DPI until the backend places it: a rich-edit control
+  // wraps its whole text again at every change, and the markup streamed in here and the font set
+  // over it later would each be wrapped into a width of zero, a word to a line (about 100 ms of
+  // the wizard's start under Wine, and 5 MiB).
   RichTextPeer(ui::Control& control, HWND parent, PeerKit& kit)
       : ControlPeer(
             control,
             NewControl(RICHEDIT_CLASSA,
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                       WS_EX_CLIENTEDGE, parent),
+                       WS_EX_CLIENTEDGE, parent, ui::TablePlace(control.def(), ui::kBaseDpi)),
             kit, FontOf(control, kit)),
         baseFont_(*FontOf(control, kit)) {}
 
