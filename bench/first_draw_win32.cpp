@@ -87,11 +87,16 @@ bool Painted(HWND window, const ScreenShot& before) {
   return false;
 }
 
+// The program's path in quotes and each argument as it stands, quoted only when it holds a blank:
+// the line the launcher itself starts the wizard with. The wizard compares its argument text as a
+// whole with the start switch, and a switch in quotes would show the refusal box instead of the
+// first page.
 std::string CommandLineOf(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += '"' + std::string(argv[i]) + '"';
+  std::string line = '"' + std::string(argv[1]) + '"';
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool blank = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+    line += ' ' + (blank ? '"' + argument + '"' : argument);
   }
   return line;
 }
