@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -87,17 +89,12 @@ bool Painted(HWND window, const ScreenShot& before) {
   return false;
 }
 
-// The program's path in quotes and each argument as it stands, quoted only when it holds a blank:
-// the line the launcher itself starts the wizard with. The wizard compares its argument text as a
-// whole with the start switch, and a switch in quotes would show the refusal box instead of the
-// first page.
+// The program's path in quotes and its arguments joined as the launcher's own line joins them:
+// the wizard compares its argument text as a whole with the start switch, and a switch in quotes
+// would show the refusal box instead of the first page.
 std::string CommandLineOf(int argc, char** argv) {
   std::string line = '"' + std::string(argv[1]) + '"';
-  for (int i = 2; i < argc; ++i) {
-    const std::string argument = argv[i];
-    const bool blank = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
-    line += ' ' + (blank ? '"' + argument + '"' : argument);
-  }
+  if (argc > 2) line += ' ' + platform::JoinArguments({argv + 2, argv + argc});
   return line;
 }
 
@@ -119,6 +116,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_first_draw: start %s: error %lu\n", argv[1], GetLastError());
     return 1;
   }
+  // Each look at the screen asks the one Wine server that the starting program needs as well:
+  // looked for only once the program first waits for input, its start is not slowed by them.
+  WaitForInputIdle(process.hProcess, 30'000);
   Search search{process.dwProcessId};
   const auto giveUp = start + std::chrono::seconds(30);
   for (;;) {
