@@ -5,6 +5,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <chrono>
 #include <functional>
@@ -123,6 +124,16 @@ TEST_F(Win32Window, NativeControlsSitAtTwipsOverFifteen) {
   char text[64] = {};
   GetWindowTextA(Handle("Rtf"), text, sizeof text);
   EXPECT_STREQ(text, "Plain bold");
+  const auto bold = [this](int from, int to) {
+    SendMessageA(Handle("Rtf"), EM_SETSEL, from, to);
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_BOLD;
+    SendMessageA(Handle("Rtf"), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return (format.dwEffects & CFE_BOLD) != 0;
+  };
+  EXPECT_FALSE(bold(0, 5));
+  EXPECT_TRUE(bold(6, 10)) << "the markup's bold outlasts the font of the window's DPI";
 }
 
 TEST_F(Win32Window, PeersMirrorTheModel) {

@@ -342,7 +342,18 @@ class RichTextPeer : public ControlPeer {
       color_ = color;
       SendMessageA(handle(), EM_SETBKGNDCOLOR, 0, color);
     }
-    if (control().text() != markup_) StreamIn(control().text());
+    if (control().text() != markup_) {
+      markup_ = control().text();
+      if (dpi() > 0) StreamIn();
+    }
+  }
+
+ protected:
+  // The font of a DPI is set on the whole text (WM_SETFONT), which would leave the markup's own
+  // bold and sizes flat: the markup is streamed in after it, once the first DPI is known (so
+  // once at the start) and again at each change.
+  void DpiChanged() override {
+    if (!markup_.empty()) StreamIn();
   }
 
  private:
@@ -370,8 +381,7 @@ class RichTextPeer : public ControlPeer {
     SendMessageA(handle(), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
   }
 
-  void StreamIn(const std::string& markup) {
-    markup_ = markup;
+  void StreamIn() {
     SetWindowTextA(handle(), "");
     SetBaseFont();
     Reader reader{markup_};
