@@ -23,6 +23,10 @@ import time
 BIN = os.environ["ZENLO_BIN"]
 WINDOWS_BIN = os.environ.get("ZENLO_WINDOWS_BIN", "")
 RUNS = int(os.environ.get("ZENLO_BENCH_RUNS", "5"))
+# How long each wait lasts: the CPU of the Wine server is read in the kernel's ticks of 10 ms, so
+# a wait of one second could only show 0 %, 1 % or 2 % (and a plain sleep of one second shows as
+# much); four seconds tell a quarter of a per cent.
+WAIT_MS = 4000
 RESULTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "results.md")
 MIB = 1 << 20
 
@@ -118,8 +122,8 @@ class Machine:
         return run_figures([program("bench_install")], self.env)
 
     def wait(self, kind, mode):
-        return run_figures([program("bench_waits"), kind, mode, "1000"],
-                           dict(self.env, ZENLO_STANDIN_DELAY_MS="1000"))
+        return run_figures([program("bench_waits"), kind, mode, str(WAIT_MS)],
+                           dict(self.env, ZENLO_STANDIN_DELAY_MS=str(WAIT_MS)))
 
     def reference_copy(self, into, durable):
         """Seconds of cp (and sync) copying Source into `into` on drive C:."""
@@ -194,8 +198,8 @@ class WineMachine(Machine):
 
     def wait(self, kind, mode):
         # The server does the system's part of every call the waiting thread makes.
-        return self.wine("bench_waits.exe", kind, mode, "1000",
-                         env=dict(self.env, ZENLO_STANDIN_DELAY_MS="1000",
+        return self.wine("bench_waits.exe", kind, mode, str(WAIT_MS),
+                         env=dict(self.env, ZENLO_STANDIN_DELAY_MS=str(WAIT_MS),
                                   ZENLO_BENCH_SERVER_PID=self.server_pid()))
 
     def reference_copy(self, into, durable):
@@ -251,7 +255,8 @@ def waits(table, machine):
             busy.append(machine.wait(kind, "busy"))
         cpu = median([f["cpu_share"] for f in paused])
         delay = median([f["delay"] for f in paused])
-        table.add(f"{kind}'s wait (1 s): CPU, share of one core; reference: loop without pause",
+        table.add(f"{kind}'s wait ({WAIT_MS // 1000} s): CPU, share of one core; reference: loop "
+                  "without pause",
                   cpu, median([f["cpu_share"] for f in busy]), "%", "≤ 1 %", cpu <= 0.01)
         table.add(f"{kind}'s wait: delay from the {event} to the next step; reference: loop "
                   "without pause", delay, median([f["delay"] for f in busy]), "s", "≤ 100 ms",
