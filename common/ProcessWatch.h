@@ -16,10 +16,10 @@ bool IsProcessRunning(platform::SysInfo& sysinfo, platform::Processes& processes
                       platform::DWORD processId);
 
 // How long the pause between two looks of WaitUntilProcessEnds lasts at most.
-inline constexpr platform::DWORD kWatchPauseMilliseconds = 250;
+inline constexpr platform::DWORD kWatchPauseMilliseconds = 1000;
 
 // Returns once the watch no longer sees the process, processing pending events between two
-// looks. Each pause ends as soon as the process ends, so the watch looks four times a second and
+// looks. Each pause ends as soon as the process ends, so the watch looks once a second and
 // still sees the end at once; where the pause cannot wait on the process, the event processing's
 // own wait (up to 50 ms) paces the looks instead.
 void WaitUntilProcessEnds(platform::Platform& platform, platform::DWORD processId);

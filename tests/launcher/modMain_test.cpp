@@ -97,7 +97,7 @@ TEST(LauncherTest, RunsTheWholeSequenceInOrder) {
 
   // The watch's own calls are checked with the watch; here each poll shows as its version query.
   const std::string installerWait =
-      "WaitForExit(" + std::to_string(machine.installerPid) + ", 250)";
+      "WaitForExit(" + std::to_string(machine.installerPid) + ", 1000)";
   const std::vector<std::string> expected = {
       kConfirmBox,
       kAnnounceBox,
