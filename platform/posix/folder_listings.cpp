@@ -47,15 +47,8 @@ std::optional<Stamp> StampOf(const std::string& folder) {
   return StampOf(info);
 }
 
-// Hashed lookups of folder paths by their exact spelling and of names without regard to case,
-// neither of which copies what it is asked for: a folder filled file by file is asked once per
-// file.
-struct ExactHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
+// Hashed lookups of names without regard to case, which copy nothing: a folder filled file by
+// file is asked once per file.
 struct FoldedHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view name) const { return HashIgnoreCase(name); }
@@ -121,7 +114,7 @@ class KeptListings {
     last_ = nullptr;
   }
 
-  std::unordered_map<std::string, Listing, ExactHash, std::equal_to<>> listings_;
+  std::unordered_map<std::string, Listing> listings_;
   std::string lastFolder_;
   Listing* last_ = nullptr;  // the element of lastFolder_ (its address stays while it is kept)
 };
@@ -225,6 +218,13 @@ void NoteCreated(const std::string& folder, std::string_view name, const struct 
 void NoteRemoved(const std::string& folder) {
   std::lock_guard lock(mutex);
   listings.Forget(folder);
+}
+
+std::string JoinFolder(const std::string& folder, std::string_view name) {
+  std::string joined = folder;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
 }
 
 FolderAndName SplitFolder(const std::string& path) {

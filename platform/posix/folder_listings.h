@@ -55,4 +55,7 @@ struct FolderAndName {
 };
 FolderAndName SplitFolder(const std::string& path);
 
+// Its inverse: `folder`/`name`, with one separator between them also when `folder` is the root.
+std::string JoinFolder(const std::string& folder, std::string_view name);
+
 }  // namespace platform::posix

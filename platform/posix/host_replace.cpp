@@ -61,7 +61,7 @@ void RemoveStaleTemporaries(const FolderAndName& to, const struct stat* folderNo
   for (const std::string& name : names) {
     const std::optional<pid_t> writer = TemporaryWriter(name, prefix);
     if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH &&
-        ::unlink((to.folder + "/" + name).c_str()) == 0) {
+        ::unlink(JoinFolder(to.folder, name).c_str()) == 0) {
       NoteRemoved(to.folder);
     }
   }
@@ -71,8 +71,9 @@ void RemoveStaleTemporaries(const FolderAndName& to, const struct stat* folderNo
 std::string TemporaryName(const FolderAndName& to) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return to.folder + "/" + TemporaryPrefix(to.name) + std::to_string(::getpid()) + "-" +
-         std::to_string(counter++) + "-" + std::to_string(stamp % 100000);
+  return JoinFolder(to.folder, TemporaryPrefix(to.name) + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter++) + "-" +
+                                   std::to_string(stamp % 100000));
 }
 
 // Tries new temporary names until `take` (which creates an entry of that name) succeeds or fails

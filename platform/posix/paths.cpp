@@ -22,18 +22,10 @@ std::optional<struct stat> EntryStatus(const std::string& path) {
   return info;
 }
 
-// `folder`/`name`, with one separator between them also when `folder` is the root.
-std::string Joined(const std::string& folder, std::string_view name) {
-  std::string joined = folder;
-  if (joined.empty() || joined.back() != '/') joined += '/';
-  joined += name;
-  return joined;
-}
-
 // The entry of `folder` that `name` names: the exact spelling when it exists, else the first
 // entry (in byte order) equal but for case; nothing when neither exists.
 std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
-  if (EntryStatus(Joined(folder, name))) return name;
+  if (EntryStatus(JoinFolder(folder, name))) return name;
   std::optional<std::string> entry;
   FindIgnoringCase(folder, name, &entry);
   return entry;
@@ -87,7 +79,7 @@ std::optional<std::string> FoundInKeptListing(const std::string& host, EntrySeen
     if (seen) *seen = {true, std::nullopt, folder};
     return host;
   }
-  std::string found = Joined(split.folder, *entry);
+  std::string found = JoinFolder(split.folder, *entry);
   if (seen) *seen = {true, EntryStatus(found), folder};
   return found;
 }
@@ -116,7 +108,7 @@ std::optional<std::string> FoundAsSpelled(const Machine& machine, const WindowsP
     if (seen) *seen = {true, std::nullopt, std::nullopt};
     return host;
   }
-  return Joined(split.folder, *entry);
+  return JoinFolder(split.folder, *entry);
 }
 
 }  // namespace
@@ -154,7 +146,7 @@ DWORD ResolveHostPath(const Machine& machine, const WindowsPath& path, std::size
     if (!IsWindowsName(component)) return kErrorInvalidName;
     std::optional<std::string> entry = matching ? MatchEntry(current, component) : std::nullopt;
     matching = entry.has_value();
-    current = Joined(current, entry ? *entry : component);
+    current = JoinFolder(current, entry ? *entry : component);
   }
   *host = std::move(current);
   return kErrorSuccess;
